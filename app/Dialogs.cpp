@@ -1,0 +1,129 @@
+#include "app/Dialogs.h"
+
+namespace
+{
+    Dialogs::Responder* responder = nullptr;
+}
+
+void Dialogs::setResponder (Responder* r) { responder = r; }
+Dialogs::Responder* Dialogs::getResponder() { return responder; }
+
+int Dialogs::ask (Kind kind, MessageBoxIconType icon, const String& title, const String& text,
+                  const StringArray& buttons)
+{
+    Request request;
+    request.kind = kind;
+    request.icon = icon;
+    request.title = title;
+    request.text = text;
+    request.buttons = buttons;
+    return responder->answer (request);
+}
+
+void Dialogs::showMessage (MessageBoxIconType icon, const String& title, const String& text,
+                           const String& buttonText)
+{
+    if (responder != nullptr)
+    {
+        ask (Kind::message, icon, title, text, StringArray (buttonText.isNotEmpty() ? buttonText : TRANS ("OK")));
+        return;
+    }
+
+    AlertWindow::showMessageBox (icon, title, text, buttonText);
+}
+
+bool Dialogs::askOkCancel (MessageBoxIconType icon, const String& title, const String& text,
+                           const String& okText, const String& cancelText)
+{
+    const auto ok = okText.isNotEmpty() ? okText : TRANS ("OK");
+    const auto cancel = cancelText.isNotEmpty() ? cancelText : TRANS ("Cancel");
+
+    if (responder != nullptr)
+        return ask (Kind::okCancel, icon, title, text, StringArray (ok, cancel)) != 0;
+
+    return AlertWindow::showOkCancelBox (icon, title, text, ok, cancel, nullptr, nullptr);
+}
+
+int Dialogs::askYesNoCancel (MessageBoxIconType icon, const String& title, const String& text,
+                             const String& button1, const String& button2, const String& button3)
+{
+    const auto b1 = button1.isNotEmpty() ? button1 : TRANS ("Yes");
+    const auto b2 = button2.isNotEmpty() ? button2 : TRANS ("No");
+    const auto b3 = button3.isNotEmpty() ? button3 : TRANS ("Cancel");
+
+    if (responder != nullptr)
+        return ask (Kind::yesNoCancel, icon, title, text, StringArray (b1, b2, b3));
+
+    return AlertWindow::showYesNoCancelBox (icon, title, text, b1, b2, b3, nullptr, nullptr);
+}
+
+File Dialogs::chooseFile (Kind kind, const String& title, const File& initial, const String& patterns)
+{
+    if (responder != nullptr)
+    {
+        Request request;
+        request.kind = kind;
+        request.title = title;
+        request.filePatterns = patterns;
+        request.initialFile = initial;
+        return responder->chooseFile (request);
+    }
+
+    FileChooser chooser (title, initial, patterns);
+
+    switch (kind)
+    {
+        case Kind::openFile:     return chooser.browseForFileToOpen() ? chooser.getResult() : File();
+        case Kind::saveFile:     return chooser.browseForFileToSave (true) ? chooser.getResult() : File();
+        case Kind::chooseFolder: return chooser.browseForDirectory() ? chooser.getResult() : File();
+        case Kind::message:
+        case Kind::okCancel:
+        case Kind::yesNoCancel:
+        case Kind::modalDialog:  break;
+    }
+
+    return {};
+}
+
+File Dialogs::chooseFileToOpen (const String& title, const File& initial, const String& patterns)
+{
+    return chooseFile (Kind::openFile, title, initial, patterns);
+}
+
+File Dialogs::chooseFileToSave (const String& title, const File& initial, const String& patterns)
+{
+    return chooseFile (Kind::saveFile, title, initial, patterns);
+}
+
+File Dialogs::chooseFolder (const String& title, const File& initial)
+{
+    return chooseFile (Kind::chooseFolder, title, initial, {});
+}
+
+int Dialogs::runModalDialog (DialogWindow::LaunchOptions& options)
+{
+    if (responder != nullptr)
+    {
+        Request request;
+        request.kind = Kind::modalDialog;
+        request.title = options.dialogTitle;
+        request.content = options.content.get();
+        const int result = responder->answer (request);
+        options.content.reset();
+        return result;
+    }
+
+    return options.runModal();
+}
+
+void Dialogs::prepareDialogOptions (DialogWindow::LaunchOptions& options, const String& title,
+                                    Component* content)
+{
+    options.dialogTitle = title;
+    options.dialogBackgroundColour = Colours::lightgrey;
+    options.content.setOwned (content);
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.componentToCentreAround = nullptr;
+}

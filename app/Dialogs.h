@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+// The one way the program asks the learner anything modal: message boxes,
+// OK/Cancel and three-button questions, file choosers and modal dialogs.
+// The program uses JUCE's modal calls; tests install a Responder that records
+// each request and answers it by script.
+class Dialogs
+{
+public:
+    enum class Kind
+    {
+        message,      // one button
+        okCancel,     // answer 1 = OK, 0 = Cancel
+        yesNoCancel,  // answer 1, 2 or 0 (the third button), as JUCE numbers them
+        openFile,
+        saveFile,
+        chooseFolder,
+        modalDialog   // answer: the dialog's modal return value
+    };
+
+    struct Request
+    {
+        Kind kind = Kind::message;
+        MessageBoxIconType icon = MessageBoxIconType::NoIcon;
+        String title, text;
+        StringArray buttons;
+        String filePatterns;
+        File initialFile;
+        Component* content = nullptr; // the modal dialog's content, while it is asked
+    };
+
+    struct Responder
+    {
+        virtual ~Responder() = default;
+        virtual int answer (const Request&) = 0;
+        // For the file kinds: the chosen file, or File() for a cancelled chooser.
+        virtual File chooseFile (const Request&) { return {}; }
+    };
+
+    // Installs a responder (nullptr: back to JUCE's modal calls). Not owned.
+    static void setResponder (Responder*);
+    static Responder* getResponder();
+
+    static void showMessage (MessageBoxIconType icon, const String& title, const String& text,
+                             const String& buttonText = {});
+
+    // True for OK.
+    static bool askOkCancel (MessageBoxIconType icon, const String& title, const String& text,
+                             const String& okText = {}, const String& cancelText = {});
+
+    // 1 for the first button, 2 for the second, 0 for the third.
+    static int askYesNoCancel (MessageBoxIconType icon, const String& title, const String& text,
+                               const String& button1 = {}, const String& button2 = {},
+                               const String& button3 = {});
+
+    // The chosen file or folder, or File() when the learner cancelled.
+    static File chooseFileToOpen (const String& title, const File& initial, const String& patterns);
+    static File chooseFileToSave (const String& title, const File& initial, const String& patterns);
+    static File chooseFolder (const String& title, const File& initial);
+
+    // Runs a modal DialogWindow with the given options; returns its modal
+    // result. The options' content is deleted when the dialog ends.
+    static int runModalDialog (DialogWindow::LaunchOptions& options);
+
+    // The options every modal dialog of the program shares: light grey
+    // background, Escape closes, native title bar, centred.
+    static void prepareDialogOptions (DialogWindow::LaunchOptions& options, const String& title,
+                                      Component* content);
+
+private:
+    static int ask (Kind, MessageBoxIconType, const String& title, const String& text, const StringArray& buttons);
+    static File chooseFile (Kind, const String& title, const File& initial, const String& patterns);
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+class SystemData;
+
+// Process-wide services, created and deleted by the application object.
+// Tests and vxtool create the ones they need themselves.
+extern UndoManager* undoManager;
+extern ApplicationCommandManager* commandManager;
+extern AudioFormatManager* formatManager;
+extern AudioDeviceManager* deviceManager;
+extern SystemData* systemData;
+
+// Sample rate of the open course's audio (44100 when no course is open).
+extern double courseSampleRate;
+// The waveform strip shows 70 * stripZoom pixels per second of audio.
+extern double stripZoom;
+// Vertical scale of every waveform drawing, following the mixer's volume.
+extern float waveformGain;
+
+// The application's name and version text.
+extern const char* const vxApplicationName;
+extern const char* const vxApplicationVersion;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+// One running vX per user. The first instance holds a per-user lock and
+// listens on a loopback port written, with a random token, into a private
+// file; a later start hands its command line to it and ends.
+class SingleInstance
+{
+public:
+    SingleInstance();
+    ~SingleInstance();
+
+    // True when this process is the only instance of its user.
+    bool claim();
+
+    // Sends the command line to the running instance; false when it could not
+    // be reached within the timeout.
+    bool sendToRunningInstance (const String& commandLine, int timeoutMs = 3000);
+
+    // Starts listening for later starts; the callback runs on the message thread.
+    void startListening (std::function<void (const String& commandLine)> onAnotherInstance);
+    void stopListening();
+
+    // The file that tells later starts where the running instance listens.
+    static File getInstanceFile();
+
+private:
+    class Server;
+    std::unique_ptr<InterProcessLock> lock;
+    std::unique_ptr<Server> server;
+
+    JUCE_DECLARE_NON_COPYABLE (SingleInstance)
+};

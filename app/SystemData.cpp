@@ -1,0 +1,345 @@
+#include "app/SystemData.h"
+#include "prefs/VxLookAndFeel.h"
+
+#include <variant>
+
+//==============================================================================
+struct SystemData::Setting
+{
+    using Field = std::variant<int SystemData::*, bool SystemData::*, double SystemData::*,
+                               float SystemData::*, Colour SystemData::*, Font SystemData::*>;
+
+    const char* key;
+    Field field;
+    String defaultText; // empty for fonts: their default is the look and feel's font
+
+    Setting (const char* k, int SystemData::*f, int d) : key (k), field (f), defaultText (d) {}
+    Setting (const char* k, bool SystemData::*f, const char* d) : key (k), field (f), defaultText (d) {}
+    Setting (const char* k, double SystemData::*f, double d) : key (k), field (f), defaultText (var (d).toString()) {}
+    Setting (const char* k, float SystemData::*f, double d) : key (k), field (f), defaultText (var (d).toString()) {}
+    Setting (const char* k, Colour SystemData::*f, Colour d) : key (k), field (f), defaultText (d.toString()) {}
+    Setting (const char* k, Font SystemData::*f) : key (k), field (f) {}
+};
+
+const std::vector<SystemData::Setting>& SystemData::getSettings()
+{
+    using S = SystemData;
+    static const std::vector<Setting> settings {
+        { "Language", &S::language, 2 },
+        { "StatusbarBgColour", &S::statusbarBgColour, Colour (0xff000000) },
+        { "StatusbarTextColour", &S::statusbarTextColour, Colour (0xffcccccc) },
+        { "FbRootBgColour", &S::fbRootBgColour, Colour (0xff333333) },
+        { "FbRootTextColour", &S::fbRootTextColour, Colour (0xfff5f5f5) },
+        { "FbListBgColour", &S::fbListBgColour, Colour (0xff333333) },
+        { "FbListTextColour", &S::fbListTextColour, Colour (0xfff5f5f5) },
+        { "FbHighlightColour", &S::fbHighlightColour, Colour (0xff00ffff).withAlpha (0.35f) },
+        { "FbPlayerBgCOlour", &S::fbPlayerBgColour, Colour (0xff000000) },
+        { "FbPlayerTextColour", &S::fbPlayerTextColour, Colour (0xffcccccc) },
+        { "FbAutoPlay", &S::fbAutoPlay, "1" },
+        { "FbAutoLoop", &S::fbAutoLoop, "2" },
+        { "FbLoopTimes", &S::fbLoopTimes, 3 },
+        { "FbAfterPlay", &S::fbAfterPlay, 2 },
+        { "DictateInterval", &S::dictateInterval, 1.0 },
+        { "IntervalSequence", &S::intervalSequence, 6 },
+        { "MaxIntervalDays", &S::maxIntervalDays, 13 },
+        { "TransWhenReview", &S::transWhenReview, "1" },
+        { "TransFirst", &S::transFirst, 1 },
+        { "ReviewOnNextDay", &S::reviewOnNextDay, "0" },
+        { "ShowForeignOnInterpret", &S::showForeignOnInterpret, "1" },
+        { "TimeScaleBgColour", &S::timeScaleBgColour, Colour (0xff333333) },
+        { "TimeScaleTextColour", &S::timeScaleTextColour, Colour (0xfff5f5f5) },
+        { "AreaThumbColour", &S::areaThumbColour, Colour (0xff00ffff) },
+        { "AreaReviewThumbColour", &S::areaReviewThumbColour, Colour (0xff7be6a1) },
+        { "AreaBgColour", &S::areaBgColour, Colour (0xff000000) },
+        { "DotLineColour", &S::dotLineColour, Colour (0xff00ff00) },
+        { "AreaHighlightColour", &S::areaHighlightColour, Colour (0xffffa500).withAlpha (0.8f) },
+        { "CursorColour", &S::cursorColour, Colour (0xffffffff) },
+        { "EffOtherWhenAdjust", &S::effOtherWhenAdjust, "1" },
+        { "PageHighlightColour", &S::pageHighlightColour, Colour (0xff87cefa).withAlpha (0.3f) },
+        { "PagesBgColour", &S::pagesBgColour, Colour (0xff333333) },
+        { "PageColour", &S::pageColour, Colour (0xffeaeaea) },
+        { "PageThumbColour", &S::pageThumbColour, Colour (0xff808080) },
+        { "PageReviewThumbColour", &S::pageReviewThumbColour, Colour (0xff3cb371) },
+        { "PageWidth", &S::pageWidth, 660 },
+        { "PageHeight", &S::pageHeight, 550 },
+        { "PageHorArrange", &S::pageHorArrange, "2" },
+        { "PageNumberPlace", &S::pageNumberPlace, 5 },
+        { "ForeignTextColour", &S::foreignTextColour, Colour (0xff000000) },
+        { "NativeTextColour", &S::nativeTextColour, Colour (0xff000000) },
+        { "ForeignFontStyle", &S::foreignFontStyle, 0 },
+        { "NativeFontStyle", &S::nativeFontStyle, 0 },
+        { "ForeignFont", &S::foreignFont },
+        { "NativeFont", &S::nativeFont },
+        { "AtLeastUnreview", &S::atLeastUnreview, 1 },
+        { "AtMostWhenReviewWrong", &S::atMostWhenReviewWrong, 2 },
+        { "KeepPreviousMobileDir", &S::keepPreviousMobileDir, 2 },
+        { "AutoSplitIntervalMinLength", &S::autoSplitIntervalMinLength, 0.5 },
+        { "AutoSplitSentenceMinLength", &S::autoSplitSentenceMinLength, 2.0 },
+        { "AutoSplitIntervalMinLevel", &S::autoSplitIntervalMinLevel, -42.0 },
+        { "AudioRenderSampleRate", &S::audioRenderSampleRate, 44100.0 },
+        { "AudioRenderChanels", &S::audioRenderChannels, 1 },
+        { "AudioRenderQualityLevel", &S::audioRenderQualityLevel, 6 },
+        { "MobNonUnfTimes", &S::mobNonUnfTimes, 1 },
+        { "MobUnfTimes", &S::mobUnfTimes, 3 },
+        { "MobUnfInterval", &S::mobUnfInterval, 0.9 },
+        { "MobUnTipSound", &S::mobUnTipSound, "1" },
+    };
+    return settings;
+}
+
+const SystemData::Setting* SystemData::findSetting (const String& key)
+{
+    for (auto& s : getSettings())
+        if (key == s.key)
+            return &s;
+
+    return nullptr;
+}
+
+StringArray SystemData::getSettingKeys()
+{
+    StringArray keys;
+
+    for (auto& s : getSettings())
+        keys.add (s.key);
+
+    return keys;
+}
+
+namespace
+{
+    // The default of the two text fonts: the interface font at height 22.
+    String defaultTextFontDescription()
+    {
+        return VxLookAndFeel::getDefaultFont().withHeight (22.0f).toString();
+    }
+
+    template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+    template <class... Ts> Overloaded (Ts...) -> Overloaded<Ts...>;
+}
+
+//==============================================================================
+File SystemData::getLibraryFolder()
+{
+    return File::getSpecialLocation (File::userDocumentsDirectory).getChildFile ("vx/library");
+}
+
+File SystemData::getSettingsFile() { return getLibraryFolder().getChildFile ("system.dat"); }
+File SystemData::getTempFolder()   { return getLibraryFolder().getChildFile ("temp"); }
+File SystemData::getCourseFolder() { return getLibraryFolder().getChildFile ("course"); }
+File SystemData::getMobileFolder() { return getLibraryFolder().getChildFile ("mobile"); }
+
+//==============================================================================
+SystemData::SystemData (LookAndFeel* lf) : lookAndFeel (lf)
+{
+    PropertiesFile::Options options;
+    options.storageFormat = PropertiesFile::storeAsCompressedBinary;
+    options.millisecondsBeforeSaving = 3000;
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.processLock = nullptr;
+
+    auto file = getSettingsFile();
+    properties = std::make_unique<PropertiesFile> (file, options);
+
+    // An unreadable file yields the defaults; keep its bytes beside it so that
+    // the next save does not destroy what may still be recovered by hand.
+    if (! properties->isValidFile() && file.getSize() > 0)
+        file.copyFileTo (file.withFileExtension ("dat.bad"));
+
+    if (! properties->containsKey ("FirstUsingDate"))
+    {
+        properties->setValue ("FirstUsingDate", Time::getCurrentTime().toString (true, false));
+        properties->saveIfNeeded();
+    }
+
+    audioDeviceState = properties->getXmlValue ("AudioDeviceState");
+    userKeyMapping = properties->getXmlValue ("UserKeyMapping");
+    mainWindowState = properties->getValue ("MainWindowState", "fs 50, 50, 800, 600");
+    fileBrowseRoot = properties->getValue ("FileBrowseRoot", "");
+
+    loadSettings();
+    installTranslation();
+}
+
+SystemData::~SystemData()
+{
+    // The properties file writes any unsaved change when it is deleted.
+    properties.reset();
+    LocalisedStrings::setCurrentMappings (nullptr);
+}
+
+//==============================================================================
+void SystemData::loadSettings()
+{
+    // The interface language decides the default font, so read it first.
+    language = properties->getValue ("Language", "2").getIntValue();
+    VxLookAndFeel::setInterfaceLanguage (language);
+
+    for (auto& s : getSettings())
+    {
+        std::visit (Overloaded {
+            [&] (int SystemData::*f)    { this->*f = properties->getValue (s.key, s.defaultText).getIntValue(); },
+            [&] (bool SystemData::*f)   { this->*f = properties->getValue (s.key, s.defaultText) == "1"; },
+            [&] (double SystemData::*f) { this->*f = properties->getValue (s.key, s.defaultText).getDoubleValue(); },
+            [&] (float SystemData::*f)  { this->*f = (float) properties->getValue (s.key, s.defaultText).getDoubleValue(); },
+            [&] (Colour SystemData::*f) { this->*f = Colour::fromString (properties->getValue (s.key, s.defaultText)); },
+            [&] (Font SystemData::*f)   { this->*f = Font::fromString (properties->getValue (s.key, defaultTextFontDescription())); },
+        }, s.field);
+    }
+}
+
+void SystemData::saveSettings()
+{
+    for (auto& s : getSettings())
+    {
+        std::visit (Overloaded {
+            [&] (int SystemData::*f)    { properties->setValue (s.key, var (this->*f)); },
+            [&] (bool SystemData::*f)   { properties->setValue (s.key, var (this->*f)); },
+            [&] (double SystemData::*f) { properties->setValue (s.key, var (this->*f)); },
+            [&] (float SystemData::*f)  { properties->setValue (s.key, var ((double) (this->*f))); },
+            [&] (Colour SystemData::*f) { properties->setValue (s.key, (this->*f).toString()); },
+            [&] (Font SystemData::*f)   { properties->setValue (s.key, (this->*f).toString()); },
+        }, s.field);
+    }
+
+    properties->saveIfNeeded();
+}
+
+void SystemData::resetAllSettings()
+{
+    for (auto& s : getSettings())
+    {
+        std::visit (Overloaded {
+            [&] (int SystemData::*f)    { this->*f = s.defaultText.getIntValue(); },
+            [&] (bool SystemData::*f)   { this->*f = s.defaultText == "1"; },
+            [&] (double SystemData::*f) { this->*f = s.defaultText.getDoubleValue(); },
+            [&] (float SystemData::*f)  { this->*f = (float) s.defaultText.getDoubleValue(); },
+            [&] (Colour SystemData::*f) { this->*f = Colour::fromString (s.defaultText); },
+            [&] (Font SystemData::*f)   { ignoreUnused (f); },
+        }, s.field);
+    }
+
+    VxLookAndFeel::setInterfaceLanguage (language);
+    foreignFont = Font::fromString (defaultTextFontDescription());
+    nativeFont = foreignFont;
+    saveSettings();
+}
+
+var SystemData::getDefaultSettingValue (const String& key) const
+{
+    if (auto* s = findSetting (key))
+    {
+        return std::visit (Overloaded {
+            [&] (int SystemData::*)    { return var (s->defaultText.getIntValue()); },
+            [&] (bool SystemData::*)   { return var (s->defaultText == "1"); },
+            [&] (double SystemData::*) { return var (s->defaultText.getDoubleValue()); },
+            [&] (float SystemData::*)  { return var (s->defaultText.getDoubleValue()); },
+            [&] (Colour SystemData::*) { return var (s->defaultText); },
+            [&] (Font SystemData::*)   { return var (0); },
+        }, s->field);
+    }
+
+    return var (0);
+}
+
+void SystemData::setSettingXml (const String& key, const XmlElement* xml)
+{
+    if (xml == nullptr)
+        properties->setValue (key, var());
+    else
+        properties->setValue (key, xml->toString (XmlElement::TextFormat().singleLine()));
+}
+
+//==============================================================================
+bool SystemData::getSettingText (const String& key, String& result) const
+{
+    auto* s = findSetting (key);
+
+    if (s == nullptr)
+        return false;
+
+    result = std::visit (Overloaded {
+        [&] (int SystemData::*f)    { return String (this->*f); },
+        [&] (bool SystemData::*f)   { return var (this->*f).toString(); },
+        [&] (double SystemData::*f) { return var (this->*f).toString(); },
+        [&] (float SystemData::*f)  { return var ((double) (this->*f)).toString(); },
+        [&] (Colour SystemData::*f) { return (this->*f).toString(); },
+        [&] (Font SystemData::*f)   { return (this->*f).toString(); },
+    }, s->field);
+    return true;
+}
+
+bool SystemData::setSettingText (const String& key, const String& text)
+{
+    auto* s = findSetting (key);
+
+    if (s == nullptr)
+        return false;
+
+    std::visit (Overloaded {
+        [&] (int SystemData::*f)    { this->*f = text.getIntValue(); },
+        [&] (bool SystemData::*f)   { this->*f = text == "1"; },
+        [&] (double SystemData::*f) { this->*f = text.getDoubleValue(); },
+        [&] (float SystemData::*f)  { this->*f = (float) text.getDoubleValue(); },
+        [&] (Colour SystemData::*f) { this->*f = Colour::fromString (text); },
+        [&] (Font SystemData::*f)   { this->*f = Font::fromString (text); },
+    }, s->field);
+    return true;
+}
+
+//==============================================================================
+void SystemData::installTranslation()
+{
+    const char* data = nullptr;
+    int size = 0;
+
+    switch (language)
+    {
+        case 1:  LocalisedStrings::setCurrentMappings (nullptr); translationText.clear(); return;
+        case 2:  data = BinaryData::chinese_simplified_txt;  size = BinaryData::chinese_simplified_txtSize;  break;
+        case 3:  data = BinaryData::chinese_traditional_txt; size = BinaryData::chinese_traditional_txtSize; break;
+        default: return;
+    }
+
+    translationText = String::fromUTF8 (data, size);
+    LocalisedStrings::setCurrentMappings (new LocalisedStrings (translationText, true));
+}
+
+//==============================================================================
+void SystemData::startStudyTiming()
+{
+    timingStartMs = Time::getMillisecondCounter();
+    timingRunning = true;
+}
+
+void SystemData::stopStudyTiming (bool learning)
+{
+    if (! timingRunning)
+        return;
+
+    const uint32 elapsedMs = Time::getMillisecondCounter() - timingStartMs;
+    const int elapsed = (int) (elapsedMs / 1000.0);
+    const String key (learning ? "TotalLearnTime" : "TotalReviewTime");
+
+    properties->setValue (key, properties->getValue (key, "").getIntValue() + elapsed);
+
+    timingStartMs = 0;
+    timingRunning = false;
+    properties->saveIfNeeded();
+}
+
+void SystemData::countReviewedSentence()
+{
+    properties->setValue ("TotalReviewSentences",
+                          properties->getValue ("TotalReviewSentences", "0").getIntValue() + 1);
+    properties->saveIfNeeded();
+}
+
+void SystemData::uncountReviewedSentence()
+{
+    properties->setValue ("TotalReviewSentences",
+                          jmax (0, properties->getValue ("TotalReviewSentences", "0").getIntValue() - 1));
+    properties->saveIfNeeded();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+// Every user setting as a typed field, the study statistics, the saved
+// window, device and key-mapping states, and the installed translation.
+// Backed by one compressed binary properties file, "vx/library/system.dat"
+// below the user's documents folder.
+class SystemData
+{
+public:
+    explicit SystemData (LookAndFeel* lookAndFeel);
+    ~SystemData();
+
+    //==============================================================================
+    // The library folders below the documents folder.
+    static File getLibraryFolder();      // vx/library
+    static File getSettingsFile();       // vx/library/system.dat
+    static File getTempFolder();         // vx/library/temp
+    static File getCourseFolder();       // vx/library/course
+    static File getMobileFolder();       // vx/library/mobile
+
+    //==============================================================================
+    void loadSettings();
+    void saveSettings();
+    void resetAllSettings();
+    var getDefaultSettingValue (const String& key) const;
+    void setSettingXml (const String& key, const XmlElement* xml);
+
+    // Installs the translation table chosen by `language` (1 English,
+    // 2 Simplified Chinese, 3 Traditional Chinese; other values change nothing).
+    void installTranslation();
+
+    void startStudyTiming();
+    void stopStudyTiming (bool learning);
+    void countReviewedSentence();
+    void uncountReviewedSentence();
+
+    PropertiesFile& getProperties() noexcept { return *properties; }
+
+    // Every key of the typed settings, in declaration order (from
+    // "Language" to "MobUnTipSound").
+    static StringArray getSettingKeys();
+
+    // Reads or writes one typed setting by key, as the settings file holds it
+    // (bools as "1"/"0", colours as eight hex digits). False for unknown keys.
+    bool getSettingText (const String& key, String& result) const;
+    bool setSettingText (const String& key, const String& text);
+
+    //==============================================================================
+    std::unique_ptr<XmlElement> audioDeviceState;
+    std::unique_ptr<XmlElement> userKeyMapping;
+    String mainWindowState;
+    String fileBrowseRoot;
+
+    int language = 2;
+    Colour statusbarBgColour, statusbarTextColour;
+    Colour fbRootBgColour, fbRootTextColour, fbListBgColour, fbListTextColour;
+    Colour fbHighlightColour, fbPlayerBgColour, fbPlayerTextColour;
+    bool fbAutoPlay = true, fbAutoLoop = false;
+    int fbLoopTimes = 3, fbAfterPlay = 2;
+    double dictateInterval = 1.0;
+    int intervalSequence = 6, maxIntervalDays = 13;
+    bool transWhenReview = true;
+    int transFirst = 1;
+    bool reviewOnNextDay = false, showForeignOnInterpret = true;
+    Colour timeScaleBgColour, timeScaleTextColour;
+    Colour areaThumbColour, areaReviewThumbColour, areaBgColour, dotLineColour;
+    Colour areaHighlightColour, cursorColour;
+    bool effOtherWhenAdjust = true;
+    Colour pageHighlightColour, pagesBgColour, pageColour, pageThumbColour, pageReviewThumbColour;
+    int pageWidth = 660, pageHeight = 550;
+    bool pageHorArrange = false;
+    int pageNumberPlace = 5;
+    Colour foreignTextColour, nativeTextColour;
+    int foreignFontStyle = 0, nativeFontStyle = 0;
+    Font foreignFont, nativeFont;
+    int atLeastUnreview = 1, atMostWhenReviewWrong = 2, keepPreviousMobileDir = 2;
+    double autoSplitIntervalMinLength = 0.5, autoSplitSentenceMinLength = 2.0;
+    float autoSplitIntervalMinLevel = -42.0f;
+    double audioRenderSampleRate = 44100.0;
+    int audioRenderChannels = 1, audioRenderQualityLevel = 6;
+    int mobNonUnfTimes = 1, mobUnfTimes = 3;
+    double mobUnfInterval = 0.9;
+    bool mobUnTipSound = true;
+
+    // The study span being timed.
+    uint32 timingStartMs = 0;
+    bool timingRunning = false;
+
+private:
+    struct Setting;
+    static const std::vector<Setting>& getSettings();
+    static const Setting* findSetting (const String& key);
+
+    std::unique_ptr<PropertiesFile> properties;
+    String translationText;
+    LookAndFeel* lookAndFeel = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SystemData)
+};

@@ -1,0 +1,85 @@
+#include "app/vxApplication.h"
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "app/SingleInstance.h"
+#include "app/SystemData.h"
+#include "app/window/MainWindow.h"
+#include "prefs/VxLookAndFeel.h"
+
+namespace
+{
+    SingleInstance* instanceGuard = nullptr;
+}
+
+void vxApplication::setInstanceGuard (SingleInstance* guard) { instanceGuard = guard; }
+
+vxApplication::vxApplication() = default;
+
+vxApplication::~vxApplication()
+{
+    mainWindow.reset();
+    LookAndFeel::setDefaultLookAndFeel (nullptr);
+    lookAndFeel.reset();
+}
+
+const String vxApplication::getApplicationName()    { return vxApplicationName; }
+const String vxApplication::getApplicationVersion() { return vxApplicationVersion; }
+
+// Single instance is kept per user by main() (JUCE's own lock on Linux is
+// machine-wide and cannot reach the running instance).
+bool vxApplication::moreThanOneInstanceAllowed() { return true; }
+
+void vxApplication::initialise (const String&)
+{
+    lookAndFeel = std::make_unique<VxLookAndFeel>();
+    lookAndFeel->applyDefaultTypeface();
+    LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+
+    undoManager = new UndoManager();
+    commandManager = new ApplicationCommandManager();
+    formatManager = new AudioFormatManager();
+    deviceManager = new AudioDeviceManager();
+
+    systemData = new SystemData (lookAndFeel.get());
+    // The interface language is known now: it may ask for another typeface.
+    lookAndFeel->applyDefaultTypeface();
+
+    formatManager->registerBasicFormats();
+
+    deviceManager->initialise (255, 255, systemData->audioDeviceState.get(), true, {}, nullptr);
+
+    mainWindow = std::make_unique<MainWindow>();
+
+    if (instanceGuard != nullptr)
+        instanceGuard->startListening ([this] (const String& commandLine)
+        {
+            // Answer outside the connection's callback: the box is modal.
+            MessageManager::callAsync ([this, commandLine] { anotherInstanceStarted (commandLine); });
+        });
+}
+
+void vxApplication::shutdown()
+{
+    if (instanceGuard != nullptr)
+        instanceGuard->stopListening();
+
+    PopupMenu::dismissAllActiveMenus();
+
+    mainWindow.reset();
+
+    delete undoManager;     undoManager = nullptr;
+    delete commandManager;  commandManager = nullptr;
+    delete formatManager;   formatManager = nullptr;
+    delete deviceManager;   deviceManager = nullptr;
+    delete systemData;      systemData = nullptr;
+}
+
+void vxApplication::anotherInstanceStarted (const String&)
+{
+    Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Ah oh"), TRANS ("This program has been running."));
+}
+
+void vxApplication::systemRequestedQuit()
+{
+    quit();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+class VxLookAndFeel;
+class MainWindow;
+class SingleInstance;
+
+// The JUCE application object: creates the process-wide services in a fixed
+// order, opens the main window, and takes them down again in a fixed order.
+class vxApplication : public JUCEApplication
+{
+public:
+    vxApplication();
+    ~vxApplication() override;
+
+    const String getApplicationName() override;
+    const String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+
+    void initialise (const String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    // The per-user instance guard created by main() before the application
+    // starts; the application listens on it for later starts.
+    static void setInstanceGuard (SingleInstance* guard);
+
+private:
+    std::unique_ptr<VxLookAndFeel> lookAndFeel;
+    std::unique_ptr<MainWindow> mainWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (vxApplication)
+};

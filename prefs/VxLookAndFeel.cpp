@@ -1,0 +1,247 @@
+#include "prefs/VxLookAndFeel.h"
+
+namespace
+{
+    std::atomic<int> interfaceLanguage { 2 }; // a first start shows the Chinese interface
+
+    const StringArray& installedTypefaceNames()
+    {
+        static const StringArray names = Font::findAllTypefaceNames();
+        return names;
+    }
+
+    String firstInstalled (std::initializer_list<const char*> candidates, const StringArray& installed)
+    {
+        for (auto* name : candidates)
+            if (installed.contains (name, true))
+                return name;
+
+        return {};
+    }
+}
+
+void VxLookAndFeel::setInterfaceLanguage (int language) { interfaceLanguage = language; }
+int VxLookAndFeel::getInterfaceLanguage() { return interfaceLanguage; }
+
+bool VxLookAndFeel::isChineseLanguage (int language, const String& systemLanguage)
+{
+    return language == 2 || language == 3
+        || systemLanguage == "zh" || systemLanguage == "Chinese" || systemLanguage == "tw";
+}
+
+String VxLookAndFeel::chooseTypefaceName (int language, const String& systemLanguage,
+                                          const StringArray& installed)
+{
+    String name;
+
+    if (isChineseLanguage (language, systemLanguage))
+    {
+        if (language == 3)
+            name = firstInstalled ({ "Microsoft JhengHei", "Noto Sans CJK TC", "Source Han Sans TC" }, installed);
+
+        if (name.isEmpty())
+            name = firstInstalled ({ "Microsoft YaHei", "Noto Sans CJK SC", "Source Han Sans SC",
+                                     "WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Noto Sans CJK TC",
+                                     "Droid Sans Fallback", "AR PL UMing CN", "AR PL UKai CN" },
+                                   installed);
+    }
+    else
+    {
+        name = firstInstalled ({ "Verdana", "DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans" },
+                               installed);
+    }
+
+    return name.isNotEmpty() ? name : Font::getDefaultSansSerifFontName();
+}
+
+Font VxLookAndFeel::getDefaultFont()
+{
+    static const String systemLanguage = [] {
+        auto lang = SystemStats::getUserLanguage();
+        return lang.isNotEmpty() ? lang : String ("en");
+    }();
+
+    const int language = interfaceLanguage;
+    const bool chinese = isChineseLanguage (language, systemLanguage);
+    return Font (chooseTypefaceName (language, systemLanguage, installedTypefaceNames()),
+                 chinese ? 16.0f : 15.0f, Font::plain);
+}
+
+void VxLookAndFeel::applyDefaultTypeface()
+{
+    auto name = getDefaultFont().getTypefaceName();
+
+    if (name != defaultSansTypefaceName)
+    {
+        Typeface::clearTypefaceCache();
+        setDefaultSansSerifTypefaceName (name);
+        defaultSansTypefaceName = name;
+    }
+}
+
+//==============================================================================
+Font VxLookAndFeel::getTextButtonFont (TextButton&, int) { return getDefaultFont(); }
+Font VxLookAndFeel::getAlertWindowMessageFont()          { return getDefaultFont(); }
+Font VxLookAndFeel::getAlertWindowFont()                 { return getDefaultFont(); }
+Font VxLookAndFeel::getPopupMenuFont()                   { return getDefaultFont(); }
+
+void VxLookAndFeel::drawPopupMenuItem (Graphics& g, const Rectangle<int>& area, bool isSeparator,
+                                       bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                       const String& text, const String& shortcutKeyText,
+                                       const Drawable* icon, const Colour* textColourToUse)
+{
+    if (isSeparator)
+    {
+        auto r = area.reduced (5, 0);
+        r.removeFromTop (r.getHeight() / 2 - 1);
+
+        g.setColour (Colour (0x33000000));
+        g.fillRect (r.removeFromTop (1));
+        g.setColour (Colour (0x66ffffff));
+        g.fillRect (r.removeFromTop (1));
+        return;
+    }
+
+    auto textColour = textColourToUse != nullptr ? *textColourToUse
+                                                 : findColour (PopupMenu::textColourId);
+    auto r = area.reduced (1);
+
+    if (isHighlighted)
+    {
+        g.setColour (findColour (PopupMenu::highlightedBackgroundColourId));
+        g.fillRect (r);
+        g.setColour (findColour (PopupMenu::highlightedTextColourId));
+    }
+    else
+    {
+        g.setColour (textColour);
+    }
+
+    if (! isActive)
+        g.setOpacity (0.3f);
+
+    auto font = getDefaultFont();
+    const auto maxFontHeight = (float) area.getHeight() / 1.3f;
+
+    if (font.getHeight() > maxFontHeight)
+        font.setHeight (maxFontHeight);
+
+    g.setFont (font);
+
+    auto iconArea = r.removeFromLeft ((r.getHeight() * 5) / 4).reduced (3).toFloat();
+
+    if (icon != nullptr)
+    {
+        icon->drawWithin (g, iconArea, RectanglePlacement::centred | RectanglePlacement::onlyReduceInSize, 1.0f);
+    }
+    else if (isTicked)
+    {
+        auto tick = getTickShape (1.0f);
+        g.fillPath (tick, tick.getTransformToScaleToFit (iconArea, true));
+    }
+
+    if (hasSubMenu)
+    {
+        const auto arrowH = 0.6f * getPopupMenuFont().getAscent();
+        const auto x = (float) r.removeFromRight ((int) arrowH).getX();
+        const auto halfH = (float) r.getCentreY();
+
+        Path p;
+        p.addTriangle (x, halfH - arrowH * 0.5f,
+                       x, halfH + arrowH * 0.5f,
+                       x + arrowH * 0.6f, halfH);
+        g.fillPath (p);
+    }
+
+    r.removeFromRight (3);
+    g.drawFittedText (text, r, Justification::centredLeft, 1);
+
+    if (shortcutKeyText.isNotEmpty())
+    {
+        auto f2 = font;
+        f2.setHeight (f2.getHeight() * 0.9f);
+        g.setFont (f2);
+        g.drawText (shortcutKeyText, r, Justification::centredRight, true);
+    }
+}
+
+//==============================================================================
+TextLayout VxLookAndFeel::layoutTooltipText (const String& text, Colour colour, float maxWidth)
+{
+    AttributedString s;
+    s.setJustification (Justification::centred);
+    s.append (text, getDefaultFont(), colour);
+
+    TextLayout tl;
+    tl.createLayoutWithBalancedLineLengths (s, maxWidth);
+    return tl;
+}
+
+Rectangle<int> VxLookAndFeel::getTooltipBounds (const String& tipText, Point<int> screenPos,
+                                                Rectangle<int> parentArea)
+{
+    const auto tl = layoutTooltipText (tipText, Colours::black, 420.0f);
+
+    const auto w = (int) (tl.getWidth() + 20.0f);
+    const auto h = (int) (tl.getHeight() + 10.0f);
+
+    return Rectangle<int> (screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
+                           screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6,
+                           w, h)
+        .constrainedWithin (parentArea);
+}
+
+void VxLookAndFeel::drawTooltip (Graphics& g, const String& text, int width, int height)
+{
+    g.fillAll (findColour (TooltipWindow::backgroundColourId));
+    g.setColour (findColour (TooltipWindow::outlineColourId));
+    g.drawRect (0, 0, width, height, 1);
+
+    layoutTooltipText (text, findColour (TooltipWindow::textColourId), 400.0f)
+        .draw (g, Rectangle<float> ((float) width, (float) height));
+}
+
+//==============================================================================
+void VxLookAndFeel::drawFileBrowserRow (Graphics& g, int width, int height, const File&,
+                                        const String& filename, Image* icon,
+                                        const String& fileSizeDescription,
+                                        const String& fileTimeDescription, bool isDirectory,
+                                        bool isItemSelected, int, DirectoryContentsDisplayComponent& dcc)
+{
+    auto* list = dynamic_cast<Component*> (&dcc);
+    auto colourOf = [&] (int id) { return list != nullptr ? list->findColour (id) : findColour (id); };
+
+    if (isItemSelected)
+        g.fillAll (colourOf (DirectoryContentsDisplayComponent::highlightColourId));
+
+    const int x = 32;
+
+    if (icon != nullptr && icon->isValid())
+    {
+        g.drawImageWithin (*icon, 2, 2, x - 4, height - 4,
+                           RectanglePlacement::centred | RectanglePlacement::onlyReduceInSize, false);
+    }
+    else if (auto* d = isDirectory ? getDefaultFolderImage() : getDefaultDocumentFileImage())
+    {
+        d->drawWithin (g, Rectangle<float> (2.0f, 2.0f, x - 4.0f, (float) height - 4.0f),
+                       RectanglePlacement::centred | RectanglePlacement::onlyReduceInSize, 1.0f);
+    }
+
+    g.setColour (colourOf (DirectoryContentsDisplayComponent::textColourId));
+    g.setFont (getDefaultFont().withHeight ((float) height * 0.75f));
+
+    if (width <= 450 || isDirectory)
+    {
+        g.drawFittedText (filename, x, 0, width - x, height, Justification::centredLeft, 1);
+        return;
+    }
+
+    const auto sizeX = roundToInt ((float) width * 0.7f);
+    const auto dateX = roundToInt ((float) width * 0.8f);
+
+    g.drawFittedText (filename, x, 0, sizeX - x, height, Justification::centredLeft, 1);
+
+    g.setFont (getDefaultFont().withHeight ((float) height * 0.7f));
+    g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, Justification::centredRight, 1);
+    g.drawFittedText (fileTimeDescription, dateX, 0, width - dateX - 8, height, Justification::centredRight, 1);
+}

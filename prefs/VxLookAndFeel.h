@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+// The application's look and feel: LookAndFeel_V3 with one default font that
+// can show the interface's language, and a few drawing methods of its own.
+class VxLookAndFeel : public LookAndFeel_V3
+{
+public:
+    VxLookAndFeel() = default;
+
+    // The font of the user interface. Chinese (by the "Language" setting or by
+    // the system's language) takes an installed CJK typeface at height 16;
+    // otherwise "Verdana" when installed, else a common sans face, at height 15.
+    static Font getDefaultFont();
+
+    // The typeface chosen for a language: `interfaceLanguage` as the
+    // "Language" setting (1 English, 2 and 3 Chinese), `systemLanguage` as
+    // an ISO 639 name; `installed` lists the installed typeface names.
+    static String chooseTypefaceName (int interfaceLanguage, const String& systemLanguage,
+                                      const StringArray& installed);
+    static bool isChineseLanguage (int interfaceLanguage, const String& systemLanguage);
+
+    // Told by the settings store whenever the "Language" setting is read.
+    static void setInterfaceLanguage (int language);
+    static int getInterfaceLanguage();
+
+    // Makes the default font's typeface the default sans-serif typeface.
+    void applyDefaultTypeface();
+
+    Font getTextButtonFont (TextButton&, int buttonHeight) override;
+    Font getAlertWindowMessageFont() override;
+    Font getAlertWindowFont() override;
+    Font getPopupMenuFont() override;
+
+    void drawPopupMenuItem (Graphics&, const Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const String& text,
+                            const String& shortcutKeyText, const Drawable* icon,
+                            const Colour* textColour) override;
+
+    Rectangle<int> getTooltipBounds (const String& tipText, Point<int> screenPos,
+                                     Rectangle<int> parentArea) override;
+    void drawTooltip (Graphics&, const String& text, int width, int height) override;
+
+    void drawFileBrowserRow (Graphics&, int width, int height, const File& file,
+                             const String& filename, Image* icon, const String& fileSizeDescription,
+                             const String& fileTimeDescription, bool isDirectory, bool isItemSelected,
+                             int itemIndex, DirectoryContentsDisplayComponent&) override;
+
+private:
+    String defaultSansTypefaceName;
+
+    static TextLayout layoutTooltipText (const String& text, Colour colour, float maxWidth);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VxLookAndFeel)
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+#include "app/Dialogs.h"
+
+#include <deque>
+
+// Records every box the code under test asks and answers it from a script.
+class ScriptedResponder : public Dialogs::Responder
+{
+public:
+    ScriptedResponder() { Dialogs::setResponder (this); }
+    ~ScriptedResponder() override { Dialogs::setResponder (nullptr); }
+
+    // Answers for the coming questions, in order; when the script runs out,
+    // a question is answered with `defaultAnswer` (1: OK / first button).
+    void script (std::initializer_list<int> answers) { answers_.insert (answers_.end(), answers); }
+    void scriptFile (const File& f) { files_.push_back (f); }
+
+    int answer (const Dialogs::Request& r) override
+    {
+        requests.push_back (r);
+
+        if (onRequest)
+            onRequest (r);
+
+        if (answers_.empty())
+            return defaultAnswer;
+
+        auto a = answers_.front();
+        answers_.pop_front();
+        return a;
+    }
+
+    File chooseFile (const Dialogs::Request& r) override
+    {
+        requests.push_back (r);
+
+        if (files_.empty())
+            return {};
+
+        auto f = files_.front();
+        files_.pop_front();
+        return f;
+    }
+
+    const Dialogs::Request& last() const { return requests.back(); }
+
+    std::vector<Dialogs::Request> requests;
+    std::function<void (const Dialogs::Request&)> onRequest;
+    int defaultAnswer = 1;
+
+private:
+    std::deque<int> answers_;
+    std::deque<File> files_;
+};
+
+// Runs a command and returns its exit code; its output goes to `output`.
+int runProcess (const StringArray& command, String* output = nullptr, int timeoutMs = 60000);
+
+// The documents folder of the test's HOME.
+inline File testDocuments() { return File::getSpecialLocation (File::userDocumentsDirectory); }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+// Each vxtool command takes its arguments (after the command's name) and
+// returns the process exit code. They call the same code as the program.
+struct VxToolCommand
+{
+    const char* name;
+    const char* usage;
+    int (*run) (const StringArray& args);
+};
+
+int runSettingsCommand (const StringArray& args);
+
+// Prints to stdout / stderr.
+void printOut (const String& text);
+void printErr (const String& text);

@@ -1,0 +1,50 @@
+#include "vxtool/Commands.h"
+#include "app/Globals.h"
+#include "app/SystemData.h"
+
+#include <iostream>
+
+void printOut (const String& text) { std::cout << text.toStdString() << std::endl; }
+void printErr (const String& text) { std::cerr << text.toStdString() << std::endl; }
+
+namespace
+{
+    const VxToolCommand commands[] = {
+        { "settings", "settings get KEY | settings set KEY VALUE | settings list", runSettingsCommand },
+    };
+
+    void printUsage()
+    {
+        printErr ("usage: vxtool COMMAND [ARGS]");
+        for (auto& c : commands)
+            printErr (String ("  ") + c.usage);
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    ScopedJuceInitialiser_GUI juce;
+
+    StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (String::fromUTF8 (argv[i]));
+
+    if (args.isEmpty() || args[0] == "--help" || args[0] == "-h")
+    {
+        printUsage();
+        return args.isEmpty() ? 2 : 0;
+    }
+
+    for (auto& c : commands)
+    {
+        if (args[0] == c.name)
+        {
+            args.remove (0);
+            return c.run (args);
+        }
+    }
+
+    printErr ("vxtool: unknown command '" + args[0] + "'");
+    printUsage();
+    return 2;
+}
