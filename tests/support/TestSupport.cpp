@@ -20,3 +20,43 @@ int runProcess (const StringArray& command, String* output, int timeoutMs)
 
     return (int) process.getExitCode();
 }
+
+#include "app/Globals.h"
+#include "app/SystemData.h"
+#include "prefs/VxLookAndFeel.h"
+
+ScopedServices::ScopedServices (bool withAudioDevice, int language)
+{
+    lookAndFeel = std::make_unique<VxLookAndFeel>();
+    LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+
+    undoManager = new UndoManager();
+    commandManager = new ApplicationCommandManager();
+    formatManager = new AudioFormatManager();
+    formatManager->registerBasicFormats();
+
+    if (withAudioDevice)
+    {
+        deviceManager = new AudioDeviceManager();
+        deviceManager->initialise (0, 2, nullptr, true, {}, nullptr);
+    }
+
+    systemData = new SystemData (lookAndFeel.get());
+
+    if (systemData->language != language)
+    {
+        systemData->language = language;
+        systemData->installTranslation();
+        VxLookAndFeel::setInterfaceLanguage (language);
+    }
+}
+
+ScopedServices::~ScopedServices()
+{
+    delete undoManager;    undoManager = nullptr;
+    delete commandManager; commandManager = nullptr;
+    delete formatManager;  formatManager = nullptr;
+    delete deviceManager;  deviceManager = nullptr;
+    delete systemData;     systemData = nullptr;
+    LookAndFeel::setDefaultLookAndFeel (nullptr);
+}

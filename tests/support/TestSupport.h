@@ -60,3 +60,20 @@ int runProcess (const StringArray& command, String* output = nullptr, int timeou
 
 // The documents folder of the test's HOME.
 inline File testDocuments() { return File::getSpecialLocation (File::userDocumentsDirectory); }
+
+class SystemData;
+class VxLookAndFeel;
+
+// Creates the process-wide services a test needs (undo manager, command
+// manager, format manager with the program's formats, settings with the
+// English interface unless told otherwise) and deletes them again. The
+// device manager is created only on request, as it opens the sound server.
+class ScopedServices
+{
+public:
+    explicit ScopedServices (bool withAudioDevice = false, int language = 1);
+    ~ScopedServices();
+
+private:
+    std::unique_ptr<VxLookAndFeel> lookAndFeel;
+};
