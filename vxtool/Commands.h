@@ -12,6 +12,7 @@ struct VxToolCommand
 };
 
 int runSettingsCommand (const StringArray& args);
+int runInfoCommand (const StringArray& args);
 
 // Prints to stdout / stderr.
 void printOut (const String& text);

@@ -11,6 +11,7 @@ namespace
 {
     const VxToolCommand commands[] = {
         { "settings", "settings get KEY | settings set KEY VALUE | settings list", runSettingsCommand },
+        { "info",     "info FILE  (audio format, codec, container, rate, channels, length)", runInfoCommand },
     };
 
     void printUsage()
