@@ -59,7 +59,9 @@ namespace
         const int config = data[0] >> 3;
         int frameSamples;
 
-        if (config < 12)        frameSamples = (int[]) { 480, 960, 1920, 2880 }[config & 3];
+        static const int silkFrameSamples[] = { 480, 960, 1920, 2880 };
+
+        if (config < 12)        frameSamples = silkFrameSamples[config & 3];
         else if (config < 16)   frameSamples = (config & 1) ? 960 : 480;
         else                    frameSamples = 120 << (config & 3);
 
@@ -393,10 +395,59 @@ struct FFmpegAudioReader::Impl
 
     bool readPacketBytes (int index, MemoryBlock& data)
     {
+        data.setSize ((size_t) packets[(size_t) index].size);
+        return readPacketInto (index, data.getData());
+    }
+
+    bool readPacketInto (int index, void* dest)
+    {
         const auto& p = packets[(size_t) index];
-        data.setSize ((size_t) p.size);
+
+        if (p.pos >= spanStart && p.pos + p.size <= spanEnd)
+        {
+            memcpy (dest, addBytesToPointer (span.getData(), p.pos - spanStart), (size_t) p.size);
+            return true;
+        }
+
         return packetSource->setPosition (packetSource == &source ? base + p.pos : p.pos)
-            && packetSource->read (data.getData(), p.size) == p.size;
+            && packetSource->read (dest, p.size) == p.size;
+    }
+
+    // The first and last byte of packets [first, end).
+    std::pair<int64, int64> byteRange (int first, int end) const
+    {
+        int64 low = std::numeric_limits<int64>::max(), high = 0;
+
+        for (int k = first; k < end; ++k)
+        {
+            const auto& p = packets[(size_t) k];
+
+            if (p.pos >= 0)
+            {
+                low = jmin (low, p.pos);
+                high = jmax (high, p.pos + p.size);
+            }
+        }
+
+        return { low, high };
+    }
+
+    // The bytes of packets [first, end), read in one go when they lie close
+    // together (they do, except in video files with much video between).
+    void loadSpan (int first, int end)
+    {
+        spanStart = spanEnd = 0;
+        const auto [low, high] = byteRange (first, end);
+
+        if (high <= low || high - low > (int64) span.getSize())
+            return;
+
+        if (packetSource->setPosition (packetSource == &source ? base + low : low)
+             && packetSource->read (span.getData(), (int) (high - low)) == (int) (high - low))
+        {
+            spanStart = low;
+            spanEnd = high;
+        }
     }
 
     // Packets read in place must be exactly the bytes the demuxer gave: a
@@ -478,8 +529,7 @@ struct FFmpegAudioReader::Impl
 
             if (sent == 0)
             {
-                if (packetSource->setPosition (packetSource == &source ? base + p.pos : p.pos)
-                     && packetSource->read (packet->data, p.size) == p.size)
+                if (readPacketInto (index, packet->data))
                     sent = avcodec_send_packet (decoder, packet);
                 else
                     sent = AVERROR_INVALIDDATA;
@@ -669,6 +719,19 @@ struct FFmpegAudioReader::Impl
 
         chunkStarts.push_back (total);
 
+        // Room to read a chunk's packets (with pre-roll) in one go.
+        int64 widestSpan = 0;
+
+        for (int i = 0; i < (int) packets.size(); i += packetsPerChunk)
+        {
+            const auto [low, high] = byteRange (jmax (0, i - prerollPackets), jmin ((int) packets.size(), i + packetsPerChunk));
+
+            if (high > low)
+                widestSpan = jmax (widestSpan, high - low);
+        }
+
+        span.setSize ((size_t) jmin (widestSpan, maxSpanBytes));
+
         numChannels = (unsigned int) firstFrameChannels;
         sampleRate = rate;
         length = total;
@@ -707,6 +770,7 @@ struct FFmpegAudioReader::Impl
         s.nextPacket = jmax (0, s.chunk * packetsPerChunk - prerollPackets);
 
         decoderSlot = &s;
+        loadSpan (s.nextPacket, jmin ((int) packets.size(), (s.chunk + 1) * packetsPerChunk));
 
         if (! restartDecoder())
         {
@@ -890,6 +954,10 @@ struct FFmpegAudioReader::Impl
 
     std::unique_ptr<PacketCopy> copyStore;
     InputStream* packetSource = nullptr;
+
+    static constexpr int64 maxSpanBytes = 2 * 1024 * 1024;
+    MemoryBlock span;
+    int64 spanStart = 0, spanEnd = 0;
 
     AVCodecContext* decoder = nullptr;
     AVFrame* frame = nullptr;

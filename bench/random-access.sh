@@ -8,6 +8,7 @@
 #                                         signal), then measure them
 #
 # BUILD_DIR selects the build (default: build). READS the number of random reads.
+# JUCE_MP3=1 also measures JUCE's own MP3 reader on .mp3 files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -54,6 +55,10 @@ for f in "${files[@]}"; do
     echo "== $f"
     out=$("$bench" "$f" "$reads")
     echo "$out"
+    if [ "${JUCE_MP3:-0}" = 1 ] && [[ "$f" == *.mp3 ]]; then
+        echo "-- JUCE's MP3 reader:"
+        "$bench" "$f" "$reads" --juce | tail -n +2
+    fi
     ours=$(echo "$out" | sed -n 's/^full decode: \([0-9.]*\) s$/\1/p')
     t0=$(seconds)
     ffmpeg -v error -nostdin -i "$f" -map 0:a:0 -f null - 

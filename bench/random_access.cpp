@@ -1,7 +1,8 @@
 // Opens an audio file with the program's formats, then measures seeking to
 // random positions and reading 512 samples (as the sentence player does on
 // the audio thread), and the time to decode the whole file.
-// Usage: bench_random_access FILE [READS]
+// Usage: bench_random_access FILE [READS] [--juce]
+// --juce measures JUCE's own basic formats instead (its MP3 reader for .mp3).
 #include "app/JuceHeader.h"
 #include "audio/FFmpegAudioFormat.h"
 #include "audio/VxAudioFormats.h"
@@ -32,9 +33,14 @@ int main (int argc, char* argv[])
     ScopedJuceInitialiser_GUI juce;
     const File file (File::getCurrentWorkingDirectory().getChildFile (String::fromUTF8 (argv[1])));
     const int reads = argc > 2 ? jmax (10, atoi (argv[2])) : 2000;
+    const bool juceFormats = argc > 3 && String (argv[3]) == "--juce";
 
     AudioFormatManager formats;
-    registerVxAudioFormats (formats);
+
+    if (juceFormats)
+        formats.registerBasicFormats();
+    else
+        registerVxAudioFormats (formats);
 
     auto start = Clock::now();
     std::unique_ptr<AudioFormatReader> reader (formats.createReaderFor (file));
@@ -70,8 +76,9 @@ int main (int argc, char* argv[])
     }
 
     std::sort (times.begin(), times.end());
-    std::printf ("random seek + read 512: median %.3f ms, p99 %.3f ms, max %.3f ms (%d reads)\n",
-                 times[times.size() / 2], times[times.size() * 99 / 100], times.back(), reads);
+    std::printf ("random seek + read 512: median %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms (%d reads)\n",
+                 times[times.size() / 2], times[times.size() * 9 / 10], times[times.size() * 99 / 100],
+                 times.back(), reads);
 
     AudioBuffer<float> big ((int) reader->numChannels, 65536);
     start = Clock::now();
