@@ -19,9 +19,9 @@ namespace
     // one chunk plus its pre-roll.
     constexpr double chunkSeconds = 1.0;
 
-    // Packets enough to make a run of a billion of them absurd: a file that
-    // claims more is broken, and its index stops there.
-    constexpr size_t maxPackets = 50 * 1000 * 1000;
+    // More packets than a hundred hours of AAC: a file that claims more is
+    // broken, and its index stops there.
+    constexpr size_t maxPackets = 20 * 1000 * 1000;
 
     // Containers whose audio packets are plain byte ranges of the file: the
     // reader reads them in place instead of keeping a copy.

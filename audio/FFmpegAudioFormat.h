@@ -23,9 +23,15 @@
 // pre-roll, enough for the codec's overlap, bit reservoir and prediction to
 // settle) and is fitted packet by packet onto the sample timeline the index
 // planned: a packet that fails to decode becomes silence of its planned
-// length, so the timeline never shifts. Within a chunk the output is
-// bit-identical to a full decode for MP3 and WMA, and within about 1e-5 for
-// AAC and Opus (whose decoders carry history that never converges exactly).
+// length, so the timeline never shifts. Compared with one full decode from
+// the start (ffmpeg's), the output is bit-identical for MP3 and WMA; Opus
+// differs by at most about 3e-4 (its decoder's history never converges
+// exactly); AAC's tonal parts differ by about 1e-5, but the bands it codes as
+// noise (PNS) carry another noise of the same spectrum after the first chunk,
+// because that noise comes from a generator whose state depends on all that
+// was decoded before (ffmpeg itself gives other noise after any seek).
+// Raw ADTS .aac files declare no encoder delay: their priming samples stay,
+// as in ffmpeg's decode.
 class FFmpegAudioFormat : public AudioFormat
 {
 public:

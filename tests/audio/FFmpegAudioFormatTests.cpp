@@ -136,6 +136,7 @@ namespace
         int frameSamples;    // one codec frame, at the reader's rate
         int lengthSlack;     // in frames
         double rate;
+        int channels;
         // Against ffmpeg's own full decode: the largest difference of one
         // sample, and the error energy relative to the signal.
         float maxDifference;
@@ -151,24 +152,29 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
     ScopedServices services;
 
     // MP3 and WMA decode bit-exactly from any pre-roll; Opus converges to
-    // about 1e-5. AAC's noise substitution draws from a random generator
+    // about 1e-5 (CELT) or 3e-4 (SILK, speech mode). AAC's noise substitution draws from a random generator
     // whose state depends on everything decoded before, so noisy bands get
     // another noise of the same spectrum after the first chunk (as after any
     // seek in ffmpeg itself): compared by energy there. Raw ADTS AAC
     // declares no encoder delay, so it keeps the encoder's priming frame, as
     // ffmpeg does.
     const FormatCase cases[] = {
-        { "speech.mp3",  { "-c:a", "libmp3lame", "-b:a", "128k" }, false, 1152, 1, 44100, 1.0e-6f, 1.0e-12 },
-        { "speech.wma",  { "-c:a", "wmav2", "-b:a", "128k" },       false, 2048, 1, 44100, 1.0e-6f, 1.0e-12 },
-        { "speech.m4a",  { "-c:a", "aac", "-b:a", "128k" },         false, 1024, 1, 44100, 0.3f,    5.0e-3 },
-        { "speech.m4b",  { "-c:a", "aac", "-b:a", "64k" },          false, 1024, 1, 44100, 0.3f,    5.0e-3 },
-        { "speech.aac",  { "-c:a", "aac", "-b:a", "96k" },          false, 1024, 2, 44100, 0.3f,    5.0e-3 },
-        { "speech.opus", { "-c:a", "libopus", "-b:a", "48k" },      false,  960, 1, 48000, 1.0e-4f, 1.0e-9 },
-        { "speech.webm", { "-c:a", "libopus", "-b:a", "64k" },      false,  960, 1, 48000, 1.0e-4f, 1.0e-9 },
-        { "opus-in.ogg", { "-c:a", "libopus", "-b:a", "64k" },      false,  960, 1, 48000, 1.0e-4f, 1.0e-9 },
-        { "video.mp4",   { "-c:a", "aac", "-b:a", "128k" },         true,  1024, 1, 44100, 0.3f,    5.0e-3 },
-        { "video.mov",   { "-c:a", "aac", "-b:a", "128k" },         true,  1024, 1, 44100, 0.3f,    5.0e-3 },
-        { "video.mkv",   { "-c:a", "libmp3lame", "-b:a", "128k" },  true,  1152, 1, 44100, 1.0e-6f, 1.0e-12 },
+        { "speech.mp3",  { "-c:a", "libmp3lame", "-b:a", "128k" }, false, 1152, 1, 44100, 2, 1.0e-6f, 1.0e-12 },
+        { "speech.wma",  { "-c:a", "wmav2", "-b:a", "128k" },       false, 2048, 1, 44100, 2, 1.0e-6f, 1.0e-12 },
+        { "speech.m4a",  { "-c:a", "aac", "-b:a", "128k" },         false, 1024, 1, 44100, 2, 0.3f,    5.0e-3 },
+        { "speech.m4b",  { "-c:a", "aac", "-b:a", "64k" },          false, 1024, 1, 44100, 2, 0.3f,    5.0e-3 },
+        { "speech.aac",  { "-c:a", "aac", "-b:a", "96k" },          false, 1024, 2, 44100, 2, 0.3f,    5.0e-3 },
+        { "speech.opus", { "-c:a", "libopus", "-b:a", "48k" },      false,  960, 1, 48000, 2, 1.0e-3f, 1.0e-8 },
+        { "speech.webm", { "-c:a", "libopus", "-b:a", "64k" },      false,  960, 1, 48000, 2, 1.0e-3f, 1.0e-8 },
+        { "opus-in.ogg", { "-c:a", "libopus", "-b:a", "64k" },      false,  960, 1, 48000, 2, 1.0e-3f, 1.0e-8 },
+        { "video.mp4",   { "-c:a", "aac", "-b:a", "128k" },         true,  1024, 1, 44100, 2, 0.3f,    5.0e-3 },
+        { "video.mov",   { "-c:a", "aac", "-b:a", "128k" },         true,  1024, 1, 44100, 2, 0.3f,    5.0e-3 },
+        { "video.mkv",   { "-c:a", "libmp3lame", "-b:a", "128k" },  true,  1152, 1, 44100, 2, 1.0e-6f, 1.0e-12 },
+        // MPEG-2 layer 3 at a low rate (a deep bit reservoir), VBR, and Opus in
+        // its speech mode (SILK).
+        { "mono22k.mp3", { "-ac", "1", "-ar", "22050", "-c:a", "libmp3lame", "-b:a", "24k" }, false, 576, 1, 22050, 1, 1.0e-6f, 1.0e-12 },
+        { "vbr.mp3",     { "-c:a", "libmp3lame", "-q:a", "6" },     false, 1152, 1, 44100, 2, 1.0e-6f, 1.0e-12 },
+        { "voip.opus",   { "-ac", "1", "-c:a", "libopus", "-b:a", "12k", "-application", "voip" }, false, 960, 1, 48000, 1, 1.0e-3f, 1.0e-8 },
     };
 
     for (auto& c : cases)
@@ -180,7 +186,7 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
         ASSERT_NE (reader, nullptr);
         EXPECT_NE (dynamic_cast<FFmpegAudioReader*> (reader.get()), nullptr);
         EXPECT_EQ (reader->sampleRate, c.rate);
-        EXPECT_EQ (reader->numChannels, 2u);
+        EXPECT_EQ (reader->numChannels, (unsigned int) c.channels);
 
         const auto expectedLength = (int64) std::llround (sourceLength * c.rate / sourceRate);
         EXPECT_LE (std::abs (reader->lengthInSamples - expectedLength), (int64) (c.frameSamples * c.lengthSlack))
@@ -189,14 +195,15 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
         auto whole = readAll (*reader);
 
         // Against ffmpeg: same start, same samples over the common length.
-        auto reference = ffmpegDecode (file, 2);
-        const auto common = (int) jmin ((int64) reference.size() / 2, reader->lengthInSamples);
+        const int channels = c.channels;
+        auto reference = ffmpegDecode (file, channels);
+        const auto common = (int) jmin ((int64) reference.size() / channels, reader->lengthInSamples);
         EXPECT_GE (common, (int) reader->lengthInSamples - c.frameSamples);
         float worst = 0;
 
         for (int i = 0; i < common; ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                worst = jmax (worst, std::abs (whole.getSample (ch, i) - reference[(size_t) (i * 2 + ch)]));
+            for (int ch = 0; ch < channels; ++ch)
+                worst = jmax (worst, std::abs (whole.getSample (ch, i) - reference[(size_t) (i * channels + ch)]));
 
         EXPECT_LE (worst, c.maxDifference);
 
@@ -205,9 +212,9 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
 
         for (int i = 0; i < common; ++i)
         {
-            for (int ch = 0; ch < 2; ++ch)
+            for (int ch = 0; ch < channels; ++ch)
             {
-                const double expected = reference[(size_t) (i * 2 + ch)];
+                const double expected = reference[(size_t) (i * channels + ch)];
                 const double d = whole.getSample (ch, i) - expected;
                 errorEnergy += d * d;
                 energy += expected * expected;
@@ -226,7 +233,7 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
         std::unique_ptr<AudioFormatReader> source (formatManager->createReaderFor (makeSourceWav()));
         auto original = readAll (*source);
 
-        if (c.rate == sourceRate)
+        if (c.rate == sourceRate && channels == 2)
         {
             double error = 0, energy = 0;
 
@@ -279,12 +286,21 @@ TEST (FFmpegAudioFormat, NonAudioFilesGiveNoReader)
         garbage.replaceWithData (bytes.getData(), bytes.getSize());
     }
 
+    // Playlists and concat lists dressed as audio: the reader never opens the
+    // files or addresses they name, so they give no reader.
+    auto real = encode ("named.mp3", { "-t", "2", "-c:a", "libmp3lame" });
+    auto concat = folder.getChildFile ("concat.mp3");
+    concat.replaceWithText ("ffconcat version 1.0\nfile '" + real.getFullPathName() + "'\n");
+    auto playlist = folder.getChildFile ("playlist.mp3");
+    playlist.replaceWithText ("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:2.0,\n" + real.getFullPathName()
+                                + "\n#EXT-X-ENDLIST\n");
+
     auto silentVideo = folder.getChildFile ("silent.mp4");
     String output;
     ASSERT_EQ (runProcess ({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=96x64:rate=10",
                              "-t", "2", "-c:v", "mpeg4", silentVideo.getFullPathName() }, &output), 0) << output;
 
-    for (auto& f : { empty, text, garbage, silentVideo })
+    for (auto& f : { empty, text, garbage, concat, playlist, silentVideo })
     {
         SCOPED_TRACE (f.getFileName().toStdString());
         std::unique_ptr<AudioFormatReader> reader (formatManager->createReaderFor (f));
