@@ -42,6 +42,7 @@ int runImportCommand (const StringArray& args)
 {
     File folder;
     File source;
+    bool intoTempFolder = false;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -65,6 +66,7 @@ int runImportCommand (const StringArray& args)
             return 1;
 
         folder = SystemData::getTempFolder();
+        intoTempFolder = true;
     }
 
     ScopedFormatManager formats;
@@ -75,6 +77,10 @@ int runImportCommand (const StringArray& args)
     const auto result = importer.run (true, [&] (double p) { progress.show (p); });
     const auto seconds = (Time::getMillisecondCounterHiRes() - started) / 1000.0;
     progress.finish();
+
+    // As in the program: a failed import leaves no half course behind.
+    if (result != CourseImporter::Result::ok && intoTempFolder)
+        folder.deleteRecursively();
 
     if (result == CourseImporter::Result::invalidAudio)
     {

@@ -380,3 +380,43 @@ TEST (LibraryScan, FindsTheCoursesDueToday)
     EXPECT_EQ (packages.size(), 3);
     EXPECT_EQ (dueSentences, 4);
 }
+
+//==============================================================================
+TEST (VxToolPackages, PacksUnpacksAndScans)
+{
+    const String name ("2026-0101-0800-00");
+    const auto temp = tempFolder();
+    writeText (temp.getChildFile (name + ".xml"),
+               "<COURSE AudioFile=\"\" NowStatus=\"1\" NextReviewDate=\"1 Jan 2020\">"
+               "<SENTENCE NeedReview=\"1\" NextReviewDate=\"1 Jan 2020\"/></COURSE>");
+    writeText (temp.getChildFile (name + ".smg"), "waveform");
+
+    String output;
+    ASSERT_EQ (runProcess ({ VX_TOOL_PATH, "pack" }, &output), 0) << output;
+    const auto package = libraryFolder().getChildFile (name + ".mvx");
+    EXPECT_TRUE (StringArray::fromLines (output).contains (package.getFullPathName())) << output;
+
+    // The open course is not due; once it is closed, it is.
+    ASSERT_EQ (runProcess ({ VX_TOOL_PATH, "scan" }, &output), 0);
+    EXPECT_TRUE (output.contains ("due courses: 0")) << output;
+
+    EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "unpack", package.getFullPathName() }, &output), 1);
+    EXPECT_TRUE (output.contains ("temp folder")) << output;
+
+    temp.deleteRecursively();
+    ASSERT_EQ (runProcess ({ VX_TOOL_PATH, "scan" }, &output), 0);
+    EXPECT_TRUE (output.contains (package.getFullPathName())) << output;
+    EXPECT_TRUE (output.contains ("due courses: 1")) << output;
+    EXPECT_TRUE (output.contains ("due sentences: 1")) << output;
+
+    ASSERT_EQ (runProcess ({ VX_TOOL_PATH, "unpack", package.getFullPathName() }, &output), 0) << output;
+    EXPECT_TRUE (temp.getChildFile (name + ".smg").existsAsFile());
+    temp.deleteRecursively();
+
+    const auto hostile = File::getSpecialLocation (File::userHomeDirectory).getChildFile ("hostile.mvx");
+    const auto zip = makeRawZip ({ entry ("../../evil.xml") });
+    hostile.replaceWithData (zip.getData(), zip.getSize());
+    EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "unpack", hostile.getFullPathName() }, &output), 1);
+    EXPECT_TRUE (output.contains ("refused")) << output;
+    EXPECT_EQ (temp.getNumberOfChildFiles (File::findFilesAndDirectories), 0);
+}
