@@ -52,13 +52,27 @@ namespace
         return sink == 12345.0f ? 2 : 0;
     }
 
+    // The steps of CourseImporter::run, each timed.
     int import (const File& file, const File& folder)
     {
-        const auto started = Time::getMillisecondCounterHiRes();
+        auto now = [] { return Time::getMillisecondCounterHiRes() / 1000.0; };
+        const auto started = now();
         CourseImporter importer (file, "2026-0101-0000-00", folder);
-        const auto result = importer.run (true);
-        report ((Time::getMillisecondCounterHiRes() - started) / 1000.0);
-        return result == CourseImporter::Result::ok ? 0 : 1;
+
+        if (! importer.openSource() || ! importer.createCourseXml())
+            return 1;
+
+        const auto opened = now();
+        const bool built = importer.buildWaveform ({}, {});
+        const auto analysed = now();
+        const bool written = importer.writeWaveformFile();
+        const auto finished = now();
+        importer.closeSource();
+
+        std::cout << "open=" << String (opened - started, 3) << " analyse=" << String (analysed - opened, 3)
+                  << " write=" << String (finished - analysed, 3) << " ";
+        report (finished - started);
+        return built && written ? 0 : 1;
     }
 
     int split (const File& xmlFile, int count)

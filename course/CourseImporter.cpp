@@ -7,15 +7,15 @@
 #include "app/Globals.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 using namespace CourseIds;
 
 CourseImporter::CourseImporter (const File& source, const String& name, const File& folder)
     : sourceFile (source),
       targetFolder (folder),
-      courseName (name),
-      thumbnailCache (3),
-      thumbnail (samplesPerThumbSample, *formatManager, thumbnailCache)
+      courseName (name)
 {
 }
 
@@ -169,40 +169,161 @@ void CourseImporter::readLyricsFile (const File& lrcFile, XmlElement& course) co
 }
 
 //==============================================================================
+namespace
+{
+    // Decodes the source samples [start, end) into the waveform, block by
+    // block, counting what is done; stops early when asked.
+    void analyse (AudioFormatReader& reader, WaveformData& waveform, int64 start, int64 end,
+                  std::atomic<int64>& done, const std::atomic<bool>& stop)
+    {
+        constexpr int blockSize = CourseImporter::samplesPerThumbSample * 1024;
+        AudioBuffer<float> buffer ((int) reader.numChannels, blockSize);
+
+        for (int64 position = start; position < end && ! stop; position += blockSize)
+        {
+            const int numSamples = (int) jmin ((int64) blockSize, end - position);
+            reader.read (&buffer, 0, numSamples, position, true, true);
+            waveform.addBlock (position, buffer, numSamples);
+            done += numSamples;
+        }
+    }
+
+    bool seeksCheaply (const AudioFormatReader& reader)
+    {
+        const auto name = reader.getFormatName();
+        return name == "WAV file" || name == "AIFF file" || name == "FLAC file" || name == "Ogg-Vorbis file";
+    }
+}
+
 bool CourseImporter::buildWaveform (const std::function<void (double)>& progress,
                                     const std::function<bool()>& shouldStop)
 {
     if (reader == nullptr)
         return false;
 
-    const int numChannels = (int) reader->numChannels;
-    thumbnail.reset (numChannels, sourceSampleRate, sourceLength);
+    waveform = std::make_unique<WaveformData> ((int) reader->numChannels, sourceSampleRate, sourceLength,
+                                               samplesPerThumbSample);
 
     // Whole thumbnail samples only: a last part shorter than one is left out,
     // as the thumbnail's own reader does.
     const int64 wholeLength = sourceLength - sourceLength % samplesPerThumbSample;
-    constexpr int blockSize = samplesPerThumbSample * 1024;
-    AudioBuffer<float> buffer (numChannels, blockSize);
 
-    for (int64 position = 0; position < wholeLength; position += blockSize)
+    // Formats that seek exactly and cheaply are decoded in parts, one per
+    // core but the one the compression needs, if the recording is long
+    // enough for it to pay; every part has its own reader.
+    int numParts = 1;
+
+    if (seeksCheaply (*reader) && wholeLength > (int64) (60.0 * sourceSampleRate))
+        numParts = decodingThreads > 0 ? decodingThreads : jlimit (1, 4, SystemStats::getNumCpus() - 1);
+
+    OwnedArray<AudioFormatReader> partReaders;
+
+    for (int i = 1; i < numParts; ++i)
     {
-        if (shouldStop && shouldStop())
-            return false;
+        auto* partReader = formatManager->createReaderFor (sourceFile);
 
-        const int numSamples = (int) jmin ((int64) blockSize, wholeLength - position);
-        reader->read (&buffer, 0, numSamples, position, true, true);
-        thumbnail.addBlock (position, buffer, 0, numSamples);
+        if (partReader == nullptr || partReader->lengthInSamples != sourceLength)
+        {
+            delete partReader;
+            numParts = i;
+            break;
+        }
 
-        if (progress)
-            progress ((double) (position + numSamples) / (double) jmax ((int64) 1, sourceLength));
+        partReaders.add (partReader);
     }
 
-    return true;
+    auto partStart = [&] (int part)
+    {
+        const int64 thumbSamples = wholeLength / samplesPerThumbSample;
+        return thumbSamples * part / numParts * samplesPerThumbSample;
+    };
+
+    std::vector<std::atomic<int64>> done ((size_t) numParts);
+
+    for (auto& d : done)
+        d = 0;
+
+    std::atomic<bool> stop { false };
+    std::vector<std::thread> threads;
+
+    for (int part = 1; part < numParts; ++part)
+        threads.emplace_back ([&, part] {
+            analyse (*partReaders[part - 1], *waveform, partStart (part), partStart (part + 1), done[(size_t) part],
+                     stop);
+        });
+
+    // The levels are compressed in order as they become ready, meanwhile.
+    waveform->startCompressing();
+
+    auto readyPrefix = [&]
+    {
+        int64 ready = 0;
+
+        for (int part = 0; part < numParts; ++part)
+        {
+            const int64 d = done[(size_t) part];
+            ready += d;
+
+            if (d < partStart (part + 1) - partStart (part))
+                break;
+        }
+
+        return ready;
+    };
+
+    // The first part here, in blocks, between which the others' progress is
+    // reported and a stop request is passed on.
+    constexpr int blockSize = samplesPerThumbSample * 1024;
+    const int64 firstEnd = partStart (1);
+
+    std::atomic<bool> neverStop { false };
+
+    for (int64 position = 0;;)
+    {
+        if (shouldStop && shouldStop())
+            stop = true;
+
+        if (stop)
+            break;
+
+        if (position < firstEnd)
+        {
+            const int64 next = jmin (firstEnd, position + blockSize);
+            analyse (*reader, *waveform, position, next, done[0], neverStop);
+            position = next;
+        }
+
+        int64 total = 0;
+
+        for (auto& d : done)
+            total += d;
+
+        if (progress)
+            progress ((double) total / (double) jmax ((int64) 1, sourceLength));
+
+        waveform->markReady (readyPrefix() / samplesPerThumbSample);
+
+        if (total >= wholeLength)
+            break;
+
+        if (position >= firstEnd)
+            Thread::sleep (20);
+    }
+
+    for (auto& t : threads)
+        t.join();
+
+    // What a stopped analysis covers: the first part, as far as it got.
+    const bool finished = ! stop;
+    waveform->setFinishedSamples (finished ? wholeLength : done[0].load());
+    waveform->markReady (readyPrefix() / samplesPerThumbSample);
+    waveform->stopCompressing();
+    return finished;
 }
 
 bool CourseImporter::writeWaveformFile()
 {
-    return WaveformFile::write (thumbnail, getWaveformFile());
+    return waveform != nullptr && WaveformFile::write (*waveform, getWaveformFile());
 }
 
 CourseImporter::Result CourseImporter::run (bool createCourseFiles, const std::function<void (double)>& progress,

@@ -2,6 +2,8 @@
 
 #include "app/JuceHeader.h"
 
+class WaveformData;
+
 // Turns an audio file into the files of a new course in a folder: the course
 // XML (one sentence over the whole recording, or one per line of a lyrics
 // file beside it) and the waveform cache (".smg", 64 source samples per
@@ -39,8 +41,14 @@ public:
 
     // Decodes the whole source into the waveform overview, reporting the
     // proportion done (0..1) and stopping early when shouldStop says so.
-    // False when it stopped early.
+    // False when it stopped early. Formats that seek exactly and cheaply
+    // (WAV, AIFF, FLAC, Ogg Vorbis) are decoded in parts on several threads
+    // when the machine has the cores; others from start to end.
     bool buildWaveform (const std::function<void (double)>& progress, const std::function<bool()>& shouldStop);
+    // How many threads decode a format that seeks cheaply; 0 (the default)
+    // chooses by the number of cores.
+    void setDecodingThreads (int count) noexcept { decodingThreads = count; }
+    // Writes what buildWaveform analysed (all of it unless it was stopped).
     bool writeWaveformFile();
 
     // The whole import: open, course XML (when createCourseFiles), waveform.
@@ -53,7 +61,6 @@ public:
     File getWaveformFile() const { return targetFolder.getChildFile (courseName + ".smg"); }
     double getSourceSampleRate() const noexcept { return sourceSampleRate; }
     int64 getSourceLength() const noexcept { return sourceLength; }
-    AudioThumbnail& getThumbnail() noexcept { return thumbnail; }
 
     static constexpr int samplesPerThumbSample = 64;
 
@@ -64,8 +71,8 @@ private:
     double sourceSampleRate = 0.0;
     int64 sourceLength = 0;
     std::unique_ptr<AudioFormatReader> reader;
-    AudioThumbnailCache thumbnailCache;
-    AudioThumbnail thumbnail;
+    std::unique_ptr<WaveformData> waveform;
+    int decodingThreads = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CourseImporter)
 };

@@ -14,7 +14,151 @@ namespace
     }
 }
 
-bool WaveformFile::write (const AudioThumbnail& thumbnail, const File& file)
+WaveformData::WaveformData (int channels, double rate, int64 total, int samplesPerThumb)
+    : numChannels (jmax (0, channels)),
+      sampleRate ((int) rate),
+      totalSamples (jmax ((int64) 0, total)),
+      samplesPerThumbSample (jmax (1, samplesPerThumb)),
+      numThumbSamples ((int) (1 + totalSamples / samplesPerThumbSample)),
+      levels ((size_t) numThumbSamples * (size_t) numChannels * 2, true)
+{
+}
+
+WaveformData::~WaveformData()
+{
+    abandonCompression = true;
+    stopCompressing();
+}
+
+void WaveformData::addBlock (int64 startSample, const AudioBuffer<float>& buffer, int numSamples)
+{
+    jassert (startSample % samplesPerThumbSample == 0 && numSamples % samplesPerThumbSample == 0);
+
+    const int first = (int) (startSample / samplesPerThumbSample);
+    const int count = jmin (numSamples / samplesPerThumbSample, numThumbSamples - first);
+    const int channels = jmin (numChannels, buffer.getNumChannels());
+
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* source = buffer.getReadPointer (c);
+
+        for (int i = 0; i < count; ++i)
+        {
+            // As the thumbnail converts a range: rounded to 1/127 steps, and
+            // never an empty range.
+            const auto range = FloatVectorOperations::findMinAndMax (source + i * samplesPerThumbSample,
+                                                                     samplesPerThumbSample);
+            auto lo = (int8) jlimit (-128, 127, roundToInt (range.getStart() * 127.0f));
+            auto hi = (int8) jlimit (-128, 127, roundToInt (range.getEnd() * 127.0f));
+
+            if (lo == hi)
+            {
+                if (hi == 127)
+                    --lo;
+                else
+                    ++hi;
+            }
+
+            auto* dest = levels + ((size_t) (first + i) * (size_t) numChannels + (size_t) c) * 2;
+            dest[0] = lo;
+            dest[1] = hi;
+        }
+    }
+}
+
+void WaveformData::writeHeaderTo (OutputStream& out, int64 finished) const
+{
+    out.write ("jatm", 4);
+    out.writeInt (samplesPerThumbSample);
+    out.writeInt64 (totalSamples);
+    out.writeInt64 (finished);
+    out.writeInt (numThumbSamples);
+    out.writeInt (numChannels);
+    out.writeInt (sampleRate);
+    out.writeInt64 (0);
+    out.writeInt64 (0);
+}
+
+void WaveformData::writeTo (OutputStream& out) const
+{
+    writeHeaderTo (out, finishedSamples);
+    out.write (levels, (size_t) numThumbSamples * (size_t) numChannels * 2);
+}
+
+int64 WaveformData::getWholeSamples() const noexcept
+{
+    return totalSamples - totalSamples % samplesPerThumbSample;
+}
+
+void WaveformData::startCompressing()
+{
+    stopCompressing();
+    compressed.reset();
+    readyThumbSamples = 0;
+    abandonCompression = false;
+    compressor = std::thread ([this] { compressInBackground(); });
+}
+
+void WaveformData::markReady (int64 count)
+{
+    if (count > readyThumbSamples)
+    {
+        readyThumbSamples = count;
+        levelsAdded.signal();
+    }
+}
+
+void WaveformData::stopCompressing()
+{
+    if (compressor.joinable())
+    {
+        if (readyThumbSamples < getWholeSamples() / samplesPerThumbSample)
+            abandonCompression = true;
+
+        levelsAdded.signal();
+        compressor.join();
+    }
+
+    if (abandonCompression || finishedSamples != getWholeSamples())
+        compressed.reset();
+}
+
+void WaveformData::compressInBackground()
+{
+    const auto bytesPerThumbSample = (size_t) numChannels * 2;
+    const int64 analysed = getWholeSamples() / samplesPerThumbSample;
+    MemoryOutputStream out (compressed, false);
+    int64 written = 0;
+
+    {
+        GZIPCompressorOutputStream zipped (out, 9);
+        writeHeaderTo (zipped, getWholeSamples());
+
+        while (! abandonCompression)
+        {
+            // The thumbnail samples past the analysed ones stay empty.
+            const int64 ready = readyThumbSamples >= analysed ? numThumbSamples : readyThumbSamples.load();
+
+            if (ready > written)
+            {
+                zipped.write (levels + (size_t) written * bytesPerThumbSample,
+                              (size_t) (ready - written) * bytesPerThumbSample);
+                written = ready;
+            }
+
+            if (written >= numThumbSamples)
+                break;
+
+            levelsAdded.wait (50);
+        }
+    }
+
+    if (written < numThumbSamples)
+        abandonCompression = true;
+}
+
+//==============================================================================
+bool WaveformFile::write (const WaveformData& waveform, const File& file)
 {
     if (! file.getParentDirectory().createDirectory())
         return false;
@@ -27,16 +171,14 @@ bool WaveformFile::write (const AudioThumbnail& thumbnail, const File& file)
         if (! out.openedOk())
             return false;
 
+        if (! waveform.getCompressed().isEmpty())
         {
-            // The thumbnail writes two bytes at a time; compress in one go.
-            MemoryOutputStream data;
-            thumbnail.saveTo (data);
-
+            out.write (waveform.getCompressed().getData(), waveform.getCompressed().getSize());
+        }
+        else
+        {
             GZIPCompressorOutputStream zipped (out, 9);
-
-            if (! zipped.write (data.getData(), data.getDataSize()))
-                return false;
-
+            waveform.writeTo (zipped);
             zipped.flush();
         }
 

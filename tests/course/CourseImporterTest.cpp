@@ -93,6 +93,108 @@ namespace
 }
 
 //==============================================================================
+TEST (WaveformFile, IsByteForByteWhatTheThumbnailSaves)
+{
+    ScopedServices services;
+
+    // Stereo, a length that is not a multiple of 64, levels over the full
+    // range including clipping and silence.
+    const int64 length = 64 * 700 + 37;
+    const int wholeLength = (int) (length - length % 64);
+    AudioBuffer<float> buffer (2, wholeLength);
+    Random random (42);
+
+    for (int i = 0; i < wholeLength; ++i)
+    {
+        const float envelope = (i / 64) % 5 == 0 ? 0.0f : (float) (i % 3000) / 1500.0f;
+        buffer.setSample (0, i, envelope * (random.nextFloat() * 2.0f - 1.0f));
+        buffer.setSample (1, i, 0.5f * std::sin ((float) i * 0.01f));
+    }
+
+    AudioThumbnailCache cache (1);
+    AudioThumbnail thumbnail (64, *formatManager, cache);
+    thumbnail.reset (2, 44100.0, length);
+    thumbnail.addBlock (0, buffer, 0, wholeLength);
+    MemoryOutputStream expected;
+    thumbnail.saveTo (expected);
+
+    // Added in two parts, in either order, as the importer's threads do.
+    WaveformData waveform (2, 44100.0, length, 64);
+    AudioBuffer<float> second (2, wholeLength - 64 * 300);
+    second.copyFrom (0, 0, buffer, 0, 64 * 300, second.getNumSamples());
+    second.copyFrom (1, 0, buffer, 1, 64 * 300, second.getNumSamples());
+    waveform.addBlock (64 * 300, second, second.getNumSamples());
+    waveform.addBlock (0, buffer, 64 * 300);
+    waveform.setFinishedSamples (wholeLength);
+    MemoryOutputStream written;
+    waveform.writeTo (written);
+
+    ASSERT_EQ (written.getDataSize(), expected.getDataSize());
+    EXPECT_EQ (memcmp (written.getData(), expected.getData(), expected.getDataSize()), 0);
+
+    // And the compressed file loads back into a thumbnail.
+    const auto file = workFolder().getChildFile ("w.smg");
+    ASSERT_TRUE (WaveformFile::write (waveform, file));
+    AudioThumbnail loaded (1024, *formatManager, cache);
+    ASSERT_TRUE (WaveformFile::read (loaded, file));
+    EXPECT_EQ (loaded.getNumChannels(), 2);
+    EXPECT_EQ (loaded.getNumSamplesFinished(), wholeLength);
+    EXPECT_NEAR (loaded.getTotalLength(), (double) length / 44100.0, 1e-9);
+}
+
+TEST (CourseImporter, LongRecordingsDecodedInPartsGiveTheSameWaveform)
+{
+    ScopedServices services;
+
+    for (auto* name : { "long.wav", "long.ogg" })
+    {
+        SCOPED_TRACE (name);
+        const auto audio = workFolder().getChildFile (name);
+        ASSERT_TRUE (writeTestAudio (audio, 75 * 44100 + 1000, 44100.0, 2));
+
+        CourseImporter importer (audio, "long", workFolder());
+        importer.setDecodingThreads (3);
+        ASSERT_EQ (importer.run (false), CourseImporter::Result::ok);
+
+        // The same waveform made by the thumbnail itself from one reader,
+        // start to end.
+        std::unique_ptr<AudioFormatReader> reader (formatManager->createReaderFor (audio));
+        const int64 length = reader->lengthInSamples;
+        const int64 wholeLength = length - length % 64;
+        AudioThumbnailCache cache (1);
+        AudioThumbnail thumbnail (64, *formatManager, cache);
+        thumbnail.reset (2, 44100.0, length);
+        AudioBuffer<float> buffer (2, 64 * 1000);
+
+        for (int64 pos = 0; pos < wholeLength; pos += buffer.getNumSamples())
+        {
+            const int n = (int) jmin ((int64) buffer.getNumSamples(), wholeLength - pos);
+            reader->read (&buffer, 0, n, pos, true, true);
+            thumbnail.addBlock (pos, buffer, 0, n);
+        }
+
+        MemoryOutputStream expected;
+        thumbnail.saveTo (expected);
+        const auto written = inflate (importer.getWaveformFile());
+        ASSERT_EQ (written.getSize(), expected.getDataSize());
+        EXPECT_EQ (memcmp (written.getData(), expected.getData(), expected.getDataSize()), 0);
+    }
+
+    // Stopped half way: false, and the file says how much it covers.
+    const auto audio = workFolder().getChildFile ("long.wav");
+    CourseImporter importer (audio, "stopped", workFolder());
+    importer.setDecodingThreads (2);
+    ASSERT_TRUE (importer.openSource());
+    double shown = 0.0;
+    EXPECT_FALSE (importer.buildWaveform ([&] (double p) { shown = p; }, [&] { return shown > 0.3; }));
+    EXPECT_TRUE (importer.writeWaveformFile());
+    WaveformFile::Header header;
+    ASSERT_TRUE (WaveformFile::readHeader (importer.getWaveformFile(), header));
+    EXPECT_GT (header.finishedSamples, 0);
+    EXPECT_LT (header.finishedSamples, header.totalSamples);
+}
+
+//==============================================================================
 TEST (LyricsFile, CutsTheCourseAtItsTimeTags)
 {
     ScopedServices services;
