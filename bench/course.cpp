@@ -1,7 +1,7 @@
 // Benchmark of course import and loading, one measurement per process so
 // that the peak memory belongs to that measurement alone:
 //   bench_course decode FILE          plain full decode, same reader and blocks as the import
-//   bench_course import FILE FOLDER   the whole import (course XML and waveform cache)
+//   bench_course import FILE FOLDER [THREADS]   the whole import (course XML and waveform cache)
 //   bench_course split XML N          rewrites a course XML into N sentences with texts
 //   bench_course load XML             loads the course: XML, reader, waveform, components
 // Each prints "seconds=S peak_rss_kb=K".
@@ -53,11 +53,12 @@ namespace
     }
 
     // The steps of CourseImporter::run, each timed.
-    int import (const File& file, const File& folder)
+    int import (const File& file, const File& folder, int threads)
     {
         auto now = [] { return Time::getMillisecondCounterHiRes() / 1000.0; };
         const auto started = now();
         CourseImporter importer (file, "2026-0101-0000-00", folder);
+        importer.setDecodingThreads (threads);
 
         if (! importer.openSource() || ! importer.createCourseXml())
             return 1;
@@ -135,14 +136,14 @@ int main (int argc, char* argv[])
 
     if (args[0] == "decode" && args.size() == 2)
         result = decode (cwd.getChildFile (args[1]));
-    else if (args[0] == "import" && args.size() == 3)
-        result = import (cwd.getChildFile (args[1]), cwd.getChildFile (args[2]));
+    else if (args[0] == "import" && (args.size() == 3 || args.size() == 4))
+        result = import (cwd.getChildFile (args[1]), cwd.getChildFile (args[2]), args[3].getIntValue());
     else if (args[0] == "split" && args.size() == 3)
         result = split (cwd.getChildFile (args[1]), args[2].getIntValue());
     else if (args[0] == "load" && args.size() == 2)
         result = load (cwd.getChildFile (args[1]));
     else
-        std::cerr << "usage: bench_course decode FILE | import FILE FOLDER | split XML N | load XML" << std::endl;
+        std::cerr << "usage: bench_course decode FILE | import FILE FOLDER [THREADS] | split XML N | load XML" << std::endl;
 
     formatManager = nullptr;
     return result;
