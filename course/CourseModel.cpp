@@ -1,5 +1,6 @@
 #include "course/CourseModel.h"
 #include "course/CourseDates.h"
+#include "course/CourseFiles.h"
 #include "course/CourseIds.h"
 #include "course/CourseValues.h"
 #include "course/WaveformFile.h"
@@ -42,7 +43,7 @@ CourseModel::~CourseModel()
 //==============================================================================
 bool CourseModel::loadCourse (const File& xmlFile)
 {
-    auto xml = xmlFile.existsAsFile() ? XmlDocument::parse (xmlFile) : nullptr;
+    auto xml = CourseFiles::readCourseXml (xmlFile);
 
     if (xml == nullptr || ! xml->hasTagName (COURSE.toString()) || ! xml->hasAttribute (AudioFile.toString()))
     {
@@ -110,7 +111,7 @@ bool CourseModel::saveCourse()
         return false;
 
     if (auto xml = courseTree.createXml())
-        return xml->writeTo (courseFile, XmlElement::TextFormat());
+        return CourseFiles::writeCourseXml (*xml, courseFile);
 
     return false;
 }
