@@ -6,6 +6,7 @@
 //   bench_course load XML             loads the course: XML, reader, waveform, components
 // Each prints "seconds=S peak_rss_kb=K".
 #include "app/Globals.h"
+#include "audio/VxAudioFormats.h"
 #include "app/JuceHeader.h"
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
@@ -128,7 +129,7 @@ int main (int argc, char* argv[])
         args.add (String::fromUTF8 (argv[i]));
 
     AudioFormatManager formats;
-    formats.registerBasicFormats();
+    registerVxAudioFormats (formats);
     formatManager = &formats;
 
     const auto cwd = File::getCurrentWorkingDirectory();

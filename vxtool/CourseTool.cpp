@@ -2,13 +2,14 @@
 #include "vxtool/Commands.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
+#include "audio/VxAudioFormats.h"
 
 ScopedFormatManager::ScopedFormatManager()
 {
     if (formatManager == nullptr)
     {
         manager = std::make_unique<AudioFormatManager>();
-        manager->registerBasicFormats();
+        registerVxAudioFormats (*manager);
         formatManager = manager.get();
     }
 }
