@@ -1,0 +1,99 @@
+#pragma once
+
+#include "course/CourseModel.h"
+
+class ThumbsContainer;
+class PagesContainer;
+class StatusBar;
+class FunctionZone;
+
+// Drives the life of the open course: opens it into the views (strip,
+// pages, status bar, window title), opens the next due course, closes it,
+// and imports a new recording to open it. The course model it owns reports
+// every change back through CourseModel::Controller.
+//
+// Playback (the sentence player, its loops and the play cursor's timer),
+// archiving, reviewing and the tool windows of a course join this class
+// with the audio and workflow parts; the hooks for them are marked below.
+class CourseController : public CourseModel::Controller
+{
+public:
+    CourseController();
+    ~CourseController() override;
+
+    CourseModel& getModel() noexcept { return *model; }
+
+    // Tells the controller of a view it drives; recognises the strip
+    // container, the pages container, the status bar and the function zone.
+    void attachComponent (Component* component);
+    void setViewports (Viewport* thumbsViewport, Viewport* sentencesViewport);
+
+    ThumbsContainer* getStripContainer() const noexcept { return strip; }
+    PagesContainer* getPagesContainer() const noexcept { return pages; }
+    StatusBar* getStatusBar() const noexcept { return statusBar; }
+    FunctionZone* getFunctionZone() const noexcept { return functionZone; }
+
+    //==============================================================================
+    // Loads a course XML and sets up its views; false when the model could
+    // not load it (it has told the learner why).
+    bool openCourse (const File& xmlFile);
+    // Unpacks and opens the first due library course; false when none is
+    // due or it could not be opened.
+    bool openNextDueCourse();
+    // Closes the open course without packing it and deletes the temp folder.
+    void closeCourse();
+
+    // Imports a recording into the temp folder and opens it. On failure the
+    // temp folder is left as it was before and a warning box with the given
+    // title and text is shown.
+    bool importAndOpen (const File& audioFile, const String& failureTitle, const String& failureText);
+    // Extracts a CD track into the temp folder and opens it; a track that is
+    // not on a CD drive is refused with a box.
+    bool openCdTrack (const File& cdaFile);
+    // A courseware package (".vxc"): not read yet, so false.
+    bool loadCourseware (const File& packageFile);
+
+    const Array<File>& getDueCourses() const noexcept { return dueCourses; }
+    int getDueSentenceCount() const noexcept { return dueSentenceCount; }
+
+    // "vX - " name " (" creation date ")" and the mode, or "vX": the date
+    // comes from the waveform file's name (2026-1214-1358-12 is 2026-12-14).
+    static String makeWindowTitle (const String& courseName, const File& waveformFile, bool learning);
+
+    // Dictation mode while a card text is being typed: hooks of the
+    // playback sequencing.
+    void dictateOn();
+    void dictateOff();
+
+    //==============================================================================
+    // CourseModel::Controller
+    void cueCurrentSentence (bool reload, const double& seconds) override;
+    void loadCurrentSentence() override;
+    void stopPlayback() override;
+    void showPlaybackTime (double seconds) override;
+    void scrollToCurrentSentence (bool strip, bool pages) override;
+    void setStatusField (int field, const String& text) override;
+    void sentenceInserted (int index) override;
+    void sentenceRemoved (int index, int removedSamples) override;
+    void layoutSentences() override;
+    void updateWindowTitle (bool showCourse) override;
+    void updateNoteIndicator() override;
+
+private:
+    void showCourseFields();
+    // Extraction of a CD track into a WAV file (with the CD drive support).
+    bool extractCdTrack (const File& cdaFile, const File& wavFile);
+
+    std::unique_ptr<CourseModel> model;
+    ThumbsContainer* strip = nullptr;
+    PagesContainer* pages = nullptr;
+    StatusBar* statusBar = nullptr;
+    FunctionZone* functionZone = nullptr;
+    Viewport* thumbsViewport = nullptr;
+    Viewport* sentencesViewport = nullptr;
+
+    Array<File> dueCourses;
+    int dueSentenceCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CourseController)
+};
