@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+#include "audio/AudioFixtures.h"
+#include "audio/StubLoopController.h"
+#include "support/TestSupport.h"
+#include "audio/AudioSentencesPlayer.h"
+#include "audio/AudioDataPlayer.h"
+#include "audio/MixerAndLoopPanel.h"
+#include "app/Globals.h"
+
+namespace
+{
+    // Counts the notifications of either player.
+    struct Counter : public AudioSentencesPlayer::Listener,
+                     public AudioDataPlayer::Listener
+    {
+        void playbackFinished (AudioSentencesPlayer*) override { ++finished; }
+        void playbackStarted (AudioSentencesPlayer*) override  { ++started; }
+        void playbackStopped (AudioSentencesPlayer*) override  { ++stopped; }
+        void playbackFinished (AudioDataPlayer*) override      { ++finished; }
+        void playbackStarted (AudioDataPlayer*) override       { ++started; }
+        void playbackStopped (AudioDataPlayer*) override       { ++stopped; }
+
+        int finished = 0, started = 0, stopped = 0;
+    };
+
+    // A sentence of `seconds` of 440 Hz at amplitude 0.5, mono.
+    struct Sentence
+    {
+        explicit Sentence (double seconds)
+        {
+            fixtures::writeWav (temp.getFile(), 1, 44100.0, (int64) (seconds * 44100.0), fixtures::sine (440.0, 0.5f));
+        }
+
+        AudioFormatReader* reader() const { return fixtures::openWav (temp.getFile()).release(); }
+        TemporaryFile temp { ".wav" };
+    };
+
+    void settle (int ms)
+    {
+        fixtures::runMessageLoopUntil ([] { return false; }, ms);
+    }
+}
+
+// What the sentence player plays reaches the device through the mixer panel,
+// at the volume set on the panel, for the sentence's length; its end reports
+// playbackFinished once.
+TEST (AudioSentencesPlayer, ReachesTheSinkAtTheSetVolume)
+{
+    ScopedServices services (true);
+    ASSERT_NE (deviceManager->getCurrentAudioDevice(), nullptr) << "no sound server";
+
+    Sentence sentence (1.0);
+    AudioSentencesPlayer player;
+    StubLoopController controller;
+    Counter counter;
+    player.addListener (&counter);
+    MixerAndLoopPanel panel (controller, player);
+
+    panel.getVolumeSlider().setValue (50.0, sendNotificationSync);
+    EXPECT_FLOAT_EQ (player.getVolume(), 0.5f);
+    EXPECT_FLOAT_EQ (waveformGain, 0.5f);
+    EXPECT_EQ (controller.gainChanges, 1);
+
+    fixtures::SinkRecorder recorder;
+    ASSERT_TRUE (recorder.start());
+    settle (200);
+
+    player.loadSentence (sentence.reader());
+    player.play (0.0);
+    EXPECT_TRUE (fixtures::runMessageLoopUntil ([&] { return counter.finished > 0; }, 8000));
+    settle (300);
+    auto recorded = recorder.stop();
+
+    EXPECT_EQ (counter.started, 1);
+    EXPECT_EQ (counter.finished, 1);
+    EXPECT_FALSE (player.isPlaying());
+
+    auto span = fixtures::activeSpan (recorded, 0.05f);
+    const int length = span.second - span.first;
+    EXPECT_NEAR (length, 44100, 44100 * 0.1) << "recorded " << recorded.getNumSamples() << " samples";
+
+    // Level in the middle: 0.5 x 0.5 / sqrt 2 on both channels.
+    for (int c = 0; c < 2; ++c)
+        EXPECT_NEAR (fixtures::rms (recorded, c, span.first + length / 4, length / 2), 0.1768f, 0.015f) << c;
+}
+
+// Only the transport reaching the end of a sentence reports playbackFinished:
+// never the player's own start, stop or load.
+TEST (AudioSentencesPlayer, OnlyTheEndOfASentenceIsReportedAsFinished)
+{
+    ScopedServices services (true);
+    ASSERT_NE (deviceManager->getCurrentAudioDevice(), nullptr) << "no sound server";
+
+    Sentence longOne (3.0), shortOne (0.4);
+    StubLoopController controller;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (AudioSentencesPlayer&)> act;
+        int finished, started, stopped;
+    };
+
+    const std::vector<Case> cases {
+        { "stop while playing", [&] (AudioSentencesPlayer& p) { p.play (0.0); settle (300); p.stop(); }, 0, 1, 1 },
+        { "reload while playing keeps playing",
+          [&] (AudioSentencesPlayer& p)
+          {
+              p.play (0.0); settle (300);
+              p.loadSentence (longOne.reader());
+              EXPECT_TRUE (p.isPlaying());
+              settle (300); p.stop();
+          }, 0, 1, 1 },
+        { "reload while idle", [&] (AudioSentencesPlayer& p) { p.loadSentence (longOne.reader()); }, 0, 0, 0 },
+        { "loading nothing stops", [&] (AudioSentencesPlayer& p) { p.play (0.0); settle (200); p.loadSentence (nullptr); }, 0, 1, 1 },
+        { "seek then stop", [&] (AudioSentencesPlayer& p) { p.play (0.0); settle (200); p.play (2.0); settle (200); p.stop(); }, 0, 2, 1 },
+        { "the end of a sentence",
+          [&] (AudioSentencesPlayer& p)
+          {
+              p.loadSentence (shortOne.reader());
+              p.play (0.0);
+              fixtures::runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 5000);
+          }, 1, 1, 0 },
+        { "resuming at the end finishes at once",
+          [&] (AudioSentencesPlayer& p)
+          {
+              p.loadSentence (shortOne.reader());
+              p.play (0.0);
+              fixtures::runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 5000);
+              settle (200);
+              p.play (-1.0);
+          }, 2, 2, 0 },
+    };
+
+    for (auto& c : cases)
+    {
+        AudioSentencesPlayer player;
+        MixerAndLoopPanel panel (controller, player);
+        player.loadSentence (longOne.reader());
+        Counter counter;
+        player.addListener (&counter);
+
+        c.act (player);
+        settle (700); // late change messages would arrive now
+
+        EXPECT_EQ (counter.finished, c.finished) << c.name;
+        EXPECT_EQ (counter.started, c.started) << c.name;
+        EXPECT_EQ (counter.stopped, c.stopped) << c.name;
+        player.removeListener (&counter);
+    }
+}
+
+TEST (AudioSentencesPlayer, ResetRemovesTheSentenceAndTheVolumeSilently)
+{
+    ScopedServices services;
+    Sentence sentence (0.5);
+    AudioSentencesPlayer player;
+    Counter counter;
+    player.addListener (&counter);
+
+    player.setVolume (2.0f);
+    player.loadSentence (sentence.reader());
+    EXPECT_TRUE (player.hasSentence());
+    player.reset();
+
+    EXPECT_FALSE (player.hasSentence());
+    EXPECT_FLOAT_EQ (player.getVolume(), 1.0f);
+    EXPECT_EQ (counter.stopped + counter.started + counter.finished, 0);
+}
+
+// The data player: a reload followed at once by play doesn't report the
+// interrupted file; a reload alone doesn't either; the end does.
+TEST (AudioDataPlayer, ReportsOnlyTheEndOfItsFile)
+{
+    ScopedServices services (true);
+    ASSERT_NE (deviceManager->getCurrentAudioDevice(), nullptr) << "no sound server";
+
+    Sentence longOne (3.0), shortOne (0.4);
+
+    struct Case { const char* name; std::function<void (AudioDataPlayer&)> act; int finished; };
+    const std::vector<Case> cases {
+        { "reload and play at once",
+          [&] (AudioDataPlayer& p) { p.play(); settle (300); p.loadReader (longOne.reader()); p.play(); settle (300); p.stop(); }, 0 },
+        { "reload while playing", [&] (AudioDataPlayer& p) { p.play(); settle (300); p.loadReader (longOne.reader()); }, 0 },
+        { "stop", [&] (AudioDataPlayer& p) { p.play(); settle (300); p.stop(); }, 0 },
+        { "the end",
+          [&] (AudioDataPlayer& p)
+          {
+              EXPECT_TRUE (p.loadFile (shortOne.temp.getFile()));
+              p.play();
+              fixtures::runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 5000);
+          }, 1 },
+        { "a reload interrupting the end of another file",
+          [&] (AudioDataPlayer& p)
+          {
+              p.loadReader (shortOne.reader());
+              p.play();
+              settle (250);
+              p.loadReader (longOne.reader());
+              p.play();
+              settle (500);
+              p.stop();
+          }, 0 },
+    };
+
+    for (auto& c : cases)
+    {
+        AudioDataPlayer player;
+        player.loadReader (longOne.reader());
+        Counter counter;
+        player.addListener (&counter);
+
+        c.act (player);
+        settle (700);
+
+        EXPECT_EQ (counter.finished, c.finished) << c.name;
+        player.removeListener (&counter);
+    }
+}
