@@ -1,7 +1,13 @@
 #include "app/SingleInstance.h"
 #include "app/vxApplication.h"
 
+#include <csignal>
+
 static JUCEApplicationBase* createVxApplication() { return new vxApplication(); }
+
+// A desktop session that ends (logout, shutdown) sends SIGTERM: quit the
+// normal way, so the settings and the window position are written.
+static void requestQuit (int) { vxApplication::requestQuitFromSignal(); }
 
 int main (int argc, char* argv[])
 {
@@ -19,6 +25,8 @@ int main (int argc, char* argv[])
     }
 
     vxApplication::setInstanceGuard (&instance);
+    std::signal (SIGTERM, requestQuit);
+    std::signal (SIGINT, requestQuit);
     JUCEApplicationBase::createInstance = &createVxApplication;
     return JUCEApplicationBase::main (argc, (const char**) argv);
 }

@@ -9,6 +9,16 @@
 namespace
 {
     SingleInstance* instanceGuard = nullptr;
+    std::atomic<bool> quitRequested { false };
+    static_assert (std::atomic<bool>::is_always_lock_free);
+}
+
+void vxApplication::requestQuitFromSignal() { quitRequested = true; }
+
+void vxApplication::timerCallback()
+{
+    if (quitRequested.exchange (false))
+        systemRequestedQuit();
 }
 
 void vxApplication::setInstanceGuard (SingleInstance* guard) { instanceGuard = guard; }
@@ -56,10 +66,14 @@ void vxApplication::initialise (const String&)
             // Answer outside the connection's callback: the box is modal.
             MessageManager::callAsync ([this, commandLine] { anotherInstanceStarted (commandLine); });
         });
+
+    startTimer (250);
 }
 
 void vxApplication::shutdown()
 {
+    stopTimer();
+
     if (instanceGuard != nullptr)
         instanceGuard->stopListening();
 

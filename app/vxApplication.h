@@ -8,7 +8,8 @@ class SingleInstance;
 
 // The JUCE application object: creates the process-wide services in a fixed
 // order, opens the main window, and takes them down again in a fixed order.
-class vxApplication : public JUCEApplication
+class vxApplication : public JUCEApplication,
+                      private Timer
 {
 public:
     vxApplication();
@@ -27,7 +28,12 @@ public:
     // starts; the application listens on it for later starts.
     static void setInstanceGuard (SingleInstance* guard);
 
+    // Safe to call from a signal handler: the application quits soon after.
+    static void requestQuitFromSignal();
+
 private:
+    void timerCallback() override;
+
     std::unique_ptr<VxLookAndFeel> lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
 

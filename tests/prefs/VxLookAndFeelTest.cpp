@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include "support/TestSupport.h"
+#include "prefs/VxLookAndFeel.h"
+
+TEST (VxLookAndFeel, TypefaceFollowsTheInterfaceAndSystemLanguage)
+{
+    const StringArray linuxFonts { "DejaVu Sans", "WenQuanYi Micro Hei", "Noto Sans CJK TC" };
+    const StringArray windowsFonts { "Verdana", "Microsoft YaHei", "Arial" };
+
+    struct Case { int language; const char* system; const StringArray* installed; const char* expected; };
+    const Case cases[] = {
+        { 2, "en", &linuxFonts,   "WenQuanYi Micro Hei" }, // Chinese interface on an English system
+        { 3, "en", &linuxFonts,   "Noto Sans CJK TC" },    // traditional characters preferred for language 3
+        { 1, "zh", &linuxFonts,   "WenQuanYi Micro Hei" }, // English interface on a Chinese system
+        { 1, "tw", &windowsFonts, "Microsoft YaHei" },
+        { 1, "en", &windowsFonts, "Verdana" },
+        { 1, "en", &linuxFonts,   "DejaVu Sans" },         // no Verdana: a common sans face
+        { 7, "de", &linuxFonts,   "DejaVu Sans" },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (VxLookAndFeel::chooseTypefaceName (c.language, c.system, *c.installed), String (c.expected))
+            << c.language << " " << c.system;
+
+    EXPECT_EQ (VxLookAndFeel::chooseTypefaceName (1, "en", {}), Font::getDefaultSansSerifFontName());
+}
+
+TEST (VxLookAndFeel, DefaultFontShowsChineseOnThisMachine)
+{
+    VxLookAndFeel::setInterfaceLanguage (2);
+    auto font = VxLookAndFeel::getDefaultFont();
+    EXPECT_FLOAT_EQ (font.getHeight(), 16.0f);
+    EXPECT_TRUE (Font::findAllTypefaceNames().contains (font.getTypefaceName())) << font.getTypefaceName();
+
+    // Every character of a Chinese text gets a real outline, not an empty box.
+    GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, String::fromUTF8 ("啊哦中文"), 0.0f, 0.0f);
+    ASSERT_EQ (glyphs.getNumGlyphs(), 4);
+
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+    {
+        Path outline;
+        glyphs.getGlyph (i).createPath (outline);
+        EXPECT_FALSE (outline.isEmpty()) << "glyph " << i;
+    }
+
+    VxLookAndFeel::setInterfaceLanguage (1);
+    if (! SystemStats::getUserLanguage().startsWith ("zh"))
+    {
+        EXPECT_FLOAT_EQ (VxLookAndFeel::getDefaultFont().getHeight(), 15.0f);
+    }
+}
+
+TEST (VxLookAndFeel, TooltipOpensAwayFromTheNearestCorner)
+{
+    VxLookAndFeel lf;
+    const Rectangle<int> screen (0, 0, 1280, 800);
+
+    auto nearBottomRight = lf.getTooltipBounds ("Play/Stop", { 1200, 760 }, screen);
+    EXPECT_LT (nearBottomRight.getRight(), 1200);
+    EXPECT_LT (nearBottomRight.getBottom(), 760);
+
+    auto nearTopLeft = lf.getTooltipBounds ("Play/Stop", { 100, 100 }, screen);
+    EXPECT_EQ (nearTopLeft.getX(), 124);
+    EXPECT_EQ (nearTopLeft.getY(), 106);
+
+    auto longTip = lf.getTooltipBounds (String::repeatedString ("word ", 200), { 10, 10 }, screen);
+    EXPECT_LE (longTip.getWidth(), 440);
+    EXPECT_TRUE (screen.contains (longTip));
+}
+
+TEST (VxLookAndFeel, FileRowsShowSizeAndDateOnlyWhenWide)
+{
+    VxLookAndFeel lf;
+    TimeSliceThread thread ("file list");
+    DirectoryContentsList list (nullptr, thread);
+    FileListComponent fileList (list);
+    fileList.setColour (DirectoryContentsDisplayComponent::textColourId, Colours::black);
+
+    // Whether anything was drawn right of the name column (size and date).
+    auto drawsColumns = [&] (int width, bool isFolder)
+    {
+        Image image (Image::ARGB, width, 20, true);
+        {
+            Graphics g (image);
+            lf.drawFileBrowserRow (g, width, 20, File(), "lesson.mp3", nullptr, "12.5 MB", "1 Jan 2026 10:00",
+                                   isFolder, false, 0, fileList);
+        }
+
+        for (int x = roundToInt (width * 0.7f); x < width; ++x)
+            for (int y = 0; y < 20; ++y)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                    return true;
+
+        return false;
+    };
+
+    EXPECT_TRUE (drawsColumns (451, false));
+    EXPECT_FALSE (drawsColumns (450, false));
+    EXPECT_FALSE (drawsColumns (600, true));
+}
