@@ -12,6 +12,8 @@ struct VxToolCommand
 };
 
 int runSettingsCommand (const StringArray& args);
+int runRenderCommand (const StringArray& args);
+int runMobileCommand (const StringArray& args);
 
 // Prints to stdout / stderr.
 void printOut (const String& text);

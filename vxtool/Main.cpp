@@ -11,6 +11,8 @@ namespace
 {
     const VxToolCommand commands[] = {
         { "settings", "settings get KEY | settings set KEY VALUE | settings list", runSettingsCommand },
+        { "render", "render COURSE_XML --out FILE [--times N] [--gap F]", runRenderCommand },
+        { "mobile", "mobile COURSE_XML", runMobileCommand },
     };
 
     void printUsage()

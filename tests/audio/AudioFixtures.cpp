@@ -35,6 +35,25 @@ namespace fixtures
         return true;
     }
 
+    bool TwoSentences::write (const File& file, int numChannels)
+    {
+        return writeWav (file, numChannels, rate, s2Start + s2Length, [] (int, int64 i)
+        {
+            if (i < s1Length)
+                return 0.5f * (float) std::sin (MathConstants<double>::twoPi * 440.0 * (double) i / rate);
+            if (i < s2Start)
+                return 0.0f;
+            return 0.2f * (float) std::sin (MathConstants<double>::twoPi * 1000.0 * (double) i / rate);
+        });
+    }
+
+    int TwoSentences::classify (float windowRms)
+    {
+        if (windowRms < 0.03f)
+            return 0;
+        return windowRms > 0.25f ? 1 : 2; // RMS 0.35 or 0.14
+    }
+
     std::unique_ptr<AudioFormatReader> openWav (const File& file)
     {
         WavAudioFormat wav;

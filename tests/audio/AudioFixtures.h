@@ -20,6 +20,20 @@ namespace fixtures
         };
     }
 
+    // A recording of two sentences: sentence 1 (0.5 s of 440 Hz at amplitude
+    // 0.5), a pause of 0.2 s, sentence 2 (0.3 s of 1000 Hz at amplitude 0.2).
+    struct TwoSentences
+    {
+        static constexpr double rate = 44100.0;
+        static constexpr int64 s1Length = 22050, s2Length = 13230, gapLength = 8820;
+        static constexpr int64 s2Start = s1Length + gapLength;
+
+        static bool write (const File& file, int numChannels);
+
+        // Labels a 10 ms window by its RMS: 0 silence, 1 sentence 1, 2 sentence 2.
+        static int classify (float windowRms);
+    };
+
     // A reader over the file, made with a WAV format of its own.
     std::unique_ptr<AudioFormatReader> openWav (const File& file);
 

@@ -8,45 +8,31 @@
 
 namespace
 {
-    constexpr double rate = 44100.0;
-    constexpr int64 s1Length = 22050, s2Length = 13230, gapLength = 8820;
+    using fixtures::TwoSentences;
+    constexpr double rate = TwoSentences::rate;
+    constexpr int64 s1Length = TwoSentences::s1Length, s2Length = TwoSentences::s2Length;
 
-    // A "course" recording: sentence 1 (440 Hz, amplitude 0.5), a pause,
-    // sentence 2 (1000 Hz, amplitude 0.2).
+    // The recording of two sentences and a reader over it.
     struct Course
     {
         Course()
         {
-            fixtures::writeWav (file, 2, rate, s1Length + gapLength + s2Length, [] (int, int64 i)
-            {
-                if (i < s1Length)
-                    return 0.5f * (float) std::sin (MathConstants<double>::twoPi * 440.0 * (double) i / rate);
-                if (i < s1Length + gapLength)
-                    return 0.0f;
-                return 0.2f * (float) std::sin (MathConstants<double>::twoPi * 1000.0 * (double) i / rate);
-            });
+            TwoSentences::write (file, 2);
             reader = fixtures::openWav (file);
         }
 
-        ~Course() { reader.reset(); file.deleteFile(); }
+        ~Course() { reader.reset(); }
 
         AudioFormatReader* sentence (int index) const
         {
             return index == 0 ? new AudioSubsectionReader (reader.get(), 0, s1Length, false)
-                               : new AudioSubsectionReader (reader.get(), s1Length + gapLength, s2Length, false);
+                               : new AudioSubsectionReader (reader.get(), TwoSentences::s2Start, s2Length, false);
         }
 
         TemporaryFile temp { ".wav" };
         File file = temp.getFile();
         std::unique_ptr<AudioFormatReader> reader;
     };
-
-    int classify (float windowRms)
-    {
-        if (windowRms < 0.03f)
-            return 0;                    // silence
-        return windowRms > 0.25f ? 1 : 2; // s1 (RMS 0.35) or s2 (RMS 0.14)
-    }
 
     File outputFile (const String& name) { return testDocuments().getChildFile ("render").getChildFile (name); }
 }
@@ -88,7 +74,7 @@ TEST (AudioRender, LaysOutRepetitionsAndPausesInOrder)
             expectedTotal += e.second;
         EXPECT_EQ (decoded.getNumSamples(), expectedTotal) << "times " << c.times << " gap " << c.gap;
 
-        auto runs = fixtures::segmentByLevel (decoded, rate, classify);
+        auto runs = fixtures::segmentByLevel (decoded, rate, TwoSentences::classify);
         ASSERT_EQ (runs.size(), c.expected.size()) << "times " << c.times << " gap " << c.gap;
 
         for (size_t i = 0; i < runs.size(); ++i)
