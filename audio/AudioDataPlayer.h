@@ -1,24 +1,13 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "audio/TransportPlayer.h"
 
 // A player for whole files or single readers, with a read-ahead buffer on its
 // own thread. It is an audio callback of the process-wide device manager for
 // its whole life, so it is heard beside the sentence player.
-class AudioDataPlayer : private ChangeListener
+class AudioDataPlayer : public TransportPlayer<AudioDataPlayer>
 {
 public:
-    class Listener
-    {
-    public:
-        virtual ~Listener() = default;
-        // The file played to its end (never for the player's own start, stop
-        // or load).
-        virtual void playbackFinished (AudioDataPlayer* player) = 0;
-        virtual void playbackStarted (AudioDataPlayer* player) = 0;
-        virtual void playbackStopped (AudioDataPlayer* player) = 0;
-    };
-
     AudioDataPlayer();
     ~AudioDataPlayer() override;
 
@@ -31,24 +20,12 @@ public:
     bool loadFile (const File& file);
 
     void play();
-    void stop();
-    bool isPlaying() const;
-
-    AudioTransportSource& getTransport() noexcept { return transportSource; }
-
-    void addListener (Listener* listener);
-    void removeListener (Listener* listener);
 
 private:
-    void changeListenerCallback (ChangeBroadcaster* source) override;
-    template <typename Callback> void callListeners (Callback&& callback);
-    bool hasStoppedAtEnd() const;
+    bool hasSource() const override { return readerSource != nullptr; }
 
-    AudioTransportSource transportSource;
-    AudioSourcePlayer sourcePlayer;
     TimeSliceThread readAheadThread { "AudioDataPlayer's TimeSliceThread" };
     std::unique_ptr<AudioFormatReaderSource> readerSource;
-    Array<Listener*> listeners;
     bool addedToDevice = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioDataPlayer)

@@ -3,14 +3,10 @@
 AudioSentencesPlayer::AudioSentencesPlayer()
 {
     reset();
-    transportSource.addChangeListener (this);
-    sourcePlayer.setSource (&transportSource);
 }
 
 AudioSentencesPlayer::~AudioSentencesPlayer()
 {
-    transportSource.removeChangeListener (this);
-    sourcePlayer.setSource (nullptr);
     transportSource.setSource (nullptr);
     effectSource.reset();
 }
@@ -25,7 +21,7 @@ void AudioSentencesPlayer::reset()
 
 void AudioSentencesPlayer::loadSentence (AudioFormatReader* reader)
 {
-    transportSource.removeChangeListener (this);
+    stopListening();
     const bool wasPlaying = transportSource.isPlaying();
     transportSource.stop();
     transportSource.setSource (nullptr);
@@ -45,37 +41,17 @@ void AudioSentencesPlayer::loadSentence (AudioFormatReader* reader)
     if (wasPlaying)
         transportSource.start();
 
-    transportSource.addChangeListener (this);
-
-    if (wasPlaying)
-        catchUpOnMissedEnd();
+    listenAgain();
 }
 
 void AudioSentencesPlayer::play (double startSeconds)
 {
-    transportSource.removeChangeListener (this);
-
-    // The transport ignores a position while it doesn't know its sample rate.
-    if (startSeconds >= 0)
-        transportSource.setPosition (startSeconds);
-
-    transportSource.start();
-    callListeners ([this] (Listener& l) { l.playbackStarted (this); });
-    transportSource.addChangeListener (this);
-    catchUpOnMissedEnd();
-}
-
-void AudioSentencesPlayer::stop()
-{
-    transportSource.removeChangeListener (this);
-    transportSource.stop();
-    callListeners ([this] (Listener& l) { l.playbackStopped (this); });
-    transportSource.addChangeListener (this);
-}
-
-bool AudioSentencesPlayer::isPlaying() const
-{
-    return transportSource.isPlaying();
+    startAndTell ([this, startSeconds]
+    {
+        // The transport ignores a position while it doesn't know its sample rate.
+        if (startSeconds >= 0)
+            transportSource.setPosition (startSeconds);
+    });
 }
 
 void AudioSentencesPlayer::setVolume (float newGain)
@@ -84,41 +60,4 @@ void AudioSentencesPlayer::setVolume (float newGain)
 
     if (effectSource != nullptr)
         effectSource->gain = newGain;
-}
-
-void AudioSentencesPlayer::addListener (Listener* listener)    { listeners.addIfNotAlreadyThere (listener); }
-void AudioSentencesPlayer::removeListener (Listener* listener) { listeners.removeAllInstancesOf (listener); }
-
-template <typename Callback>
-void AudioSentencesPlayer::callListeners (Callback&& callback)
-{
-    for (int i = listeners.size(); --i >= 0;)
-    {
-        if (i < listeners.size())
-            callback (*listeners.getUnchecked (i));
-    }
-}
-
-bool AudioSentencesPlayer::hasStoppedAtEnd() const
-{
-    return effectSource != nullptr && ! transportSource.isPlaying() && transportSource.hasStreamFinished();
-}
-
-void AudioSentencesPlayer::catchUpOnMissedEnd()
-{
-    // A start at (or very near) the end can reach it on the audio thread
-    // while this player wasn't listening; its message would be lost.
-    if (hasStoppedAtEnd())
-        transportSource.sendChangeMessage();
-}
-
-void AudioSentencesPlayer::changeListenerCallback (ChangeBroadcaster* source)
-{
-    if (source != &transportSource)
-        return;
-
-    // Only a transport that stopped at the end of its sentence counts. A
-    // change message still queued from before a load or a seek is ignored.
-    if (hasStoppedAtEnd())
-        callListeners ([this] (Listener& l) { l.playbackFinished (this); });
 }

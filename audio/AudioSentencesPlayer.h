@@ -1,26 +1,15 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "audio/TransportPlayer.h"
 #include "audio/EffectAudioSource.h"
 
 // Plays one sentence of the open course at a time, at the learner's volume.
 // Its AudioSourcePlayer is not an audio callback of the device manager: the
 // mixer window forwards the device callbacks to it, so the player is heard
 // only while that window exists.
-class AudioSentencesPlayer : private ChangeListener
+class AudioSentencesPlayer : public TransportPlayer<AudioSentencesPlayer>
 {
 public:
-    class Listener
-    {
-    public:
-        virtual ~Listener() = default;
-        // The sentence played to its end (never for the player's own start,
-        // stop or load).
-        virtual void playbackFinished (AudioSentencesPlayer* player) = 0;
-        virtual void playbackStarted (AudioSentencesPlayer* player) = 0;
-        virtual void playbackStopped (AudioSentencesPlayer* player) = 0;
-    };
-
     AudioSentencesPlayer();
     ~AudioSentencesPlayer() override;
 
@@ -35,13 +24,9 @@ public:
 
     // Starts at startSeconds, or at the current position when negative.
     void play (double startSeconds);
-    void stop();
-    bool isPlaying() const;
 
     bool hasSentence() const noexcept { return effectSource != nullptr; }
 
-    // For the position, the length and seeking.
-    AudioTransportSource& getTransport() noexcept { return transportSource; }
     // The callback that the mixer window forwards the device to.
     AudioSourcePlayer& getSourcePlayer() noexcept { return sourcePlayer; }
 
@@ -49,19 +34,10 @@ public:
     void setVolume (float newGain);
     float getVolume() const noexcept { return gain.load(); }
 
-    void addListener (Listener* listener);
-    void removeListener (Listener* listener);
-
 private:
-    void changeListenerCallback (ChangeBroadcaster* source) override;
-    template <typename Callback> void callListeners (Callback&& callback);
-    bool hasStoppedAtEnd() const;
-    void catchUpOnMissedEnd();
+    bool hasSource() const override { return effectSource != nullptr; }
 
-    AudioTransportSource transportSource;
-    AudioSourcePlayer sourcePlayer;
     std::unique_ptr<EffectAudioSource> effectSource;
-    Array<Listener*> listeners;
     std::atomic<float> gain { 1.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioSentencesPlayer)

@@ -7,6 +7,7 @@
 #include "audio/AudioSentencesPlayer.h"
 #include "audio/LoopController.h"
 #include "audio/MixerAndLoopPanel.h"
+#include "bench/BenchSupport.h"
 
 #include <algorithm>
 #include <iostream>
@@ -92,16 +93,14 @@ int main (int argc, char* argv[])
     ScopedJuceInitialiser_GUI juce;
     const int blocks = argc > 1 ? String (argv[1]).getIntValue() : 20000;
 
-    TemporaryFile folderName;
-    auto folder = folderName.getFile();
-    folder.createDirectory();
+    ScratchFolder folder;
     auto wav = folder.getChildFile ("course.wav"), ogg = folder.getChildFile ("course.ogg");
 
     const auto command = "sox -n -r 44100 -c 2 -b 16 " + wav.getFullPathName().quoted()
                          + " synth 300 pinknoise gain -12 && oggenc -Q -q 6 -o " + ogg.getFullPathName().quoted()
                          + " " + wav.getFullPathName().quoted();
 
-    if (std::system (command.toRawUTF8()) != 0)
+    if (runShell (command) != 0)
     {
         std::cerr << "bench_mixer_callback: sox and oggenc are needed" << std::endl;
         return 1;
@@ -109,6 +108,5 @@ int main (int argc, char* argv[])
 
     measure ("WAV course audio", wav, blocks);
     measure ("Ogg Vorbis course audio", ogg, blocks);
-    folder.deleteRecursively();
     return 0;
 }

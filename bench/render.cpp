@@ -4,16 +4,12 @@
 // Usage: bench_render [MINUTES]   (needs espeak-ng, sox and oggenc)
 #include "app/JuceHeader.h"
 #include "audio/AudioRender.h"
+#include "bench/BenchSupport.h"
 
 #include <iostream>
 
 namespace
 {
-    int run (const String& command)
-    {
-        return std::system (command.toRawUTF8());
-    }
-
     double secondsOf (const std::function<bool()>& work, bool& ok)
     {
         const auto start = Time::getHighResolutionTicks();
@@ -27,9 +23,7 @@ int main (int argc, char* argv[])
     ScopedJuceInitialiser_GUI juce;
     const double minutes = argc > 1 ? String (argv[1]).getDoubleValue() : 10.0;
 
-    TemporaryFile folderName;
-    auto folder = folderName.getFile();
-    folder.createDirectory();
+    ScratchFolder folder;
     auto speech = folder.getChildFile ("speech.wav");
     auto out = folder.getChildFile ("render.ogg");
     auto reference = folder.getChildFile ("oggenc.ogg");
@@ -40,8 +34,8 @@ int main (int argc, char* argv[])
                         "Hard sentences are marked, and they come back for review on later days.";
     const auto phrase = folder.getChildFile ("phrase.wav").getFullPathName().quoted();
 
-    if (run ("espeak-ng -v en-us -s 150 -w " + phrase + " " + text.quoted()) != 0
-         || run ("sox " + phrase + " -r 44100 -c 1 -b 16 " + speech.getFullPathName().quoted()
+    if (runShell ("espeak-ng -v en-us -s 150 -w " + phrase + " " + text.quoted()) != 0
+         || runShell ("sox " + phrase + " -r 44100 -c 1 -b 16 " + speech.getFullPathName().quoted()
                  + " repeat 200 trim 0 " + String (minutes * 60.0)) != 0)
     {
         std::cerr << "bench_render: espeak-ng and sox are needed to make the speech" << std::endl;
@@ -82,7 +76,7 @@ int main (int argc, char* argv[])
 
         const double r = secondsOf ([&]
         {
-            return run ("oggenc -Q -q 6 -o " + reference.getFullPathName().quoted() + " "
+            return runShell ("oggenc -Q -q 6 -o " + reference.getFullPathName().quoted() + " "
                         + speech.getFullPathName().quoted()) == 0;
         }, ok);
 
@@ -100,6 +94,5 @@ int main (int argc, char* argv[])
               << " (file sizes " << out.getSize() / 1024 << " KiB vs " << reference.getSize() / 1024 << " KiB)"
               << std::endl;
 
-    folder.deleteRecursively();
     return 0;
 }
