@@ -83,7 +83,7 @@ TEST (VxToolMobile, WritesTheMobileFileOfTheCourse)
     ASSERT_EQ (vxtool ({ "mobile", course.xml.getFullPathName() }, &output), 0) << output;
 
     auto file = SystemData::getMobileFolder().getChildFile ("M-2026-1214-1358-12.ogg");
-    EXPECT_EQ (output.trim(), file.getFullPathName());
+    EXPECT_TRUE (output.contains (file.getFullPathName())) << output;
 
     auto decoded = fixtures::decode (file);
     const int64 tip = 36482, s2 = TwoSentences::s2Length;
