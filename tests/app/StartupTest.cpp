@@ -129,3 +129,18 @@ TEST (Startup, DamagedSettingsStillStart)
     EXPECT_EQ (app.quit(), 0);
     EXPECT_EQ (storedSetting ("FirstUsingDate"), Time::getCurrentTime().toString (true, false));
 }
+
+TEST (Startup, AMissingSavedDeviceFallsBackSilently)
+{
+    String out;
+    ASSERT_EQ (runProcess ({ VX_TOOL_PATH, "settings", "set", "AudioDeviceState",
+                             "<?xml version=\"1.0\"?> <DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"A card long gone\"/>" },
+                           &out), 0) << out;
+
+    RunningApp app;
+    ASSERT_TRUE (app.start());
+    EXPECT_TRUE (waitForWindow (app.pid, "^vX$", 10000));
+    Thread::sleep (500);
+    EXPECT_EQ (findWindows (app.pid, String::fromUTF8 ("^(啊哦|消息)$")).size(), 0); // no box about it
+    EXPECT_EQ (app.quit(), 0);
+}
