@@ -4,6 +4,7 @@
 #include "app/SingleInstance.h"
 #include "app/SystemData.h"
 #include "app/window/MainWindow.h"
+#include "audio/VxAudioFormats.h"
 #include "prefs/VxLookAndFeel.h"
 
 namespace
@@ -54,7 +55,7 @@ void vxApplication::initialise (const String&)
     // The interface language is known now: it may ask for another typeface.
     lookAndFeel->applyDefaultTypeface();
 
-    formatManager->registerBasicFormats();
+    registerVxAudioFormats (*formatManager);
 
     deviceManager->initialise (255, 255, systemData->audioDeviceState.get(), true, {}, nullptr);
 

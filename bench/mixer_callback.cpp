@@ -1,12 +1,13 @@
 // Audio-callback time of the mixer window driving the sentence player and
 // feeding its meters, as a share of the device's buffer period (512 samples
-// at 44.1 kHz), for a WAV and an Ogg Vorbis course audio, at 150 % volume.
-// Usage: bench_mixer_callback [BLOCKS]   (needs sox and oggenc)
+// at 44.1 kHz), for a WAV, an Ogg Vorbis and an MP3 course audio, at 150 % volume.
+// Usage: bench_mixer_callback [BLOCKS]   (needs sox, oggenc and ffmpeg)
 #include "app/JuceHeader.h"
 #include "app/Globals.h"
 #include "audio/AudioSentencesPlayer.h"
 #include "audio/LoopController.h"
 #include "audio/MixerAndLoopPanel.h"
+#include "audio/VxAudioFormats.h"
 #include "bench/BenchSupport.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ namespace
         constexpr double rate = 44100.0;
 
         AudioFormatManager formats;
-        formats.registerBasicFormats();
+        registerVxAudioFormats (formats);
         std::unique_ptr<AudioFormatReader> course (formats.createReaderFor (file));
 
         if (course == nullptr)
@@ -95,18 +96,21 @@ int main (int argc, char* argv[])
 
     ScratchFolder folder;
     auto wav = folder.getChildFile ("course.wav"), ogg = folder.getChildFile ("course.ogg");
+    auto mp3 = folder.getChildFile ("course.mp3");
 
     const auto command = "sox -n -r 44100 -c 2 -b 16 " + wav.getFullPathName().quoted()
                          + " synth 300 pinknoise gain -12 && oggenc -Q -q 6 -o " + ogg.getFullPathName().quoted()
-                         + " " + wav.getFullPathName().quoted();
+                         + " " + wav.getFullPathName().quoted() + " && ffmpeg -v error -i "
+                         + wav.getFullPathName().quoted() + " -c:a libmp3lame -b:a 128k " + mp3.getFullPathName().quoted();
 
     if (runShell (command) != 0)
     {
-        std::cerr << "bench_mixer_callback: sox and oggenc are needed" << std::endl;
+        std::cerr << "bench_mixer_callback: sox, oggenc and ffmpeg are needed" << std::endl;
         return 1;
     }
 
     measure ("WAV course audio", wav, blocks);
     measure ("Ogg Vorbis course audio", ogg, blocks);
+    measure ("MP3 course audio", mp3, blocks);
     return 0;
 }

@@ -12,6 +12,7 @@ struct VxToolCommand
 };
 
 int runSettingsCommand (const StringArray& args);
+int runInfoCommand (const StringArray& args);
 int runRenderCommand (const StringArray& args);
 int runMobileCommand (const StringArray& args);
 

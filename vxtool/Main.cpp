@@ -11,8 +11,9 @@ namespace
 {
     const VxToolCommand commands[] = {
         { "settings", "settings get KEY | settings set KEY VALUE | settings list", runSettingsCommand },
-        { "render", "render COURSE_XML --out FILE [--times N] [--gap F]", runRenderCommand },
-        { "mobile", "mobile COURSE_XML", runMobileCommand },
+        { "info",     "info FILE  (audio format, codec, container, rate, channels, length)", runInfoCommand },
+        { "render",   "render COURSE_XML --out FILE [--times N] [--gap F]", runRenderCommand },
+        { "mobile",   "mobile COURSE_XML", runMobileCommand },
     };
 
     void printUsage()

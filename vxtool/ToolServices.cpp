@@ -1,6 +1,7 @@
 #include "vxtool/ToolServices.h"
 #include "vxtool/Commands.h"
 #include "app/Globals.h"
+#include "audio/VxAudioFormats.h"
 #include "app/SystemData.h"
 #include "prefs/VxLookAndFeel.h"
 
@@ -8,7 +9,7 @@ ToolServices::ToolServices()
 {
     lookAndFeel = std::make_unique<VxLookAndFeel>();
     formatManager = new AudioFormatManager();
-    formatManager->registerBasicFormats();
+    registerVxAudioFormats (*formatManager);
     systemData = new SystemData (lookAndFeel.get());
     Dialogs::setResponder (this);
 }

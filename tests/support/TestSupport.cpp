@@ -23,6 +23,7 @@ int runProcess (const StringArray& command, String* output, int timeoutMs)
 
 #include "app/Globals.h"
 #include "app/SystemData.h"
+#include "audio/VxAudioFormats.h"
 #include "prefs/VxLookAndFeel.h"
 
 ScopedServices::ScopedServices (bool withAudioDevice, int language)
@@ -33,7 +34,7 @@ ScopedServices::ScopedServices (bool withAudioDevice, int language)
     undoManager = new UndoManager();
     commandManager = new ApplicationCommandManager();
     formatManager = new AudioFormatManager();
-    formatManager->registerBasicFormats();
+    registerVxAudioFormats (*formatManager);
 
     if (withAudioDevice)
     {

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+// Reads the compressed formats the basic formats don't cover (MP3, WMA,
+// AAC/M4A/M4B, Opus, and the soundtrack of MP4, MOV, MKV and WebM videos)
+// through the FFmpeg libraries. Read only: it has no writer.
+//
+// What a reader of this format guarantees:
+// - Its length is exactly the number of samples it delivers, and every
+//   sample position always means the same audio: a range read in one call
+//   equals the same range read in pieces, from any position, in any order.
+// - The encoder delay and padding the file declares (MP3 LAME/Xing tag, MP4
+//   edit list, Opus pre-skip, Matroska codec delay) are removed, so sample 0
+//   is the first sample of the recording, as in a full decode by ffmpeg.
+// - Random access is cheap everywhere: the whole packet index is built when
+//   the reader is opened, by demuxing (not decoding) the audio track once.
+//   Reading then decodes at most one chunk of about a second plus a short
+//   pre-roll, with no scanning, whatever the position.
+//
+// How: the audio is cut into chunks of whole packets. A chunk is always
+// decoded by a fresh decoder that starts a few packets before it (the
+// pre-roll, enough for the codec's overlap, bit reservoir and prediction to
+// settle) and is fitted packet by packet onto the sample timeline the index
+// planned: a packet that fails to decode becomes silence of its planned
+// length, so the timeline never shifts. Compared with one full decode from
+// the start (ffmpeg's), the output is bit-identical for MP3 and WMA; Opus
+// differs by at most about 3e-4 (its decoder's history never converges
+// exactly); AAC's tonal parts differ by about 1e-5, but the bands it codes as
+// noise (PNS) carry another noise of the same spectrum after the first chunk,
+// because that noise comes from a generator whose state depends on all that
+// was decoded before (ffmpeg itself gives other noise after any seek).
+// Raw ADTS .aac files declare no encoder delay: their priming samples stay,
+// as in ffmpeg's decode.
+class FFmpegAudioFormat : public AudioFormat
+{
+public:
+    FFmpegAudioFormat();
+    ~FFmpegAudioFormat() override;
+
+    // The extensions this format claims, without dots.
+    static StringArray getExtensions();
+
+    Array<int> getPossibleSampleRates() override { return {}; }
+    Array<int> getPossibleBitDepths() override   { return {}; }
+    bool canDoStereo() override                  { return true; }
+    bool canDoMono() override                    { return true; }
+    bool isCompressed() override                 { return true; }
+
+    AudioFormatReader* createReaderFor (InputStream* sourceStream, bool deleteStreamIfOpeningFails) override;
+
+    AudioFormatWriter* createWriterFor (OutputStream*, double, unsigned int, int,
+                                        const StringPairArray&, int) override { return nullptr; }
+
+    using AudioFormat::createWriterFor;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FFmpegAudioFormat)
+};
+
+// The reader the format returns. Floating-point samples, one channel per
+// channel of the audio track.
+class FFmpegAudioReader : public AudioFormatReader
+{
+public:
+    ~FFmpegAudioReader() override;
+
+    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                      int64 startSampleInFile, int numSamples) override;
+
+    // The container as FFmpeg names it ("mp3", "mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm"...).
+    String getContainerName() const;
+    // The codec's short and long names ("mp3float", "MP3 (MPEG audio layer 3)").
+    String getCodecName() const;
+    String getCodecDescription() const;
+
+    // How the index was built: false when packet sizes gave the timeline,
+    // true when the whole track had to be decoded once at opening.
+    bool wasFullyDecodedAtOpening() const;
+    int getNumPackets() const;
+
+private:
+    friend class FFmpegAudioFormat;
+    FFmpegAudioReader (InputStream*);
+
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FFmpegAudioReader)
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+// Registers every audio format the program reads, in the order that decides
+// which reader a file gets: WAV (the default format), AIFF, FLAC and Ogg
+// Vorbis first, then FFmpegAudioFormat for MP3, WMA, AAC/M4A/M4B, Opus and the
+// soundtracks of video files (and for Ogg, WAV or FLAC files the basic
+// readers refuse). The application, the tests and vxtool all call this.
+void registerVxAudioFormats (AudioFormatManager& manager);
+
+// The filter of the "New course" file chooser: courseware, the classic audio
+// extensions and those of the media format.
+String getCourseFileWildcard();
+
+// The file browser's filter for a file: true for a directory, courseware
+// (".vxc"), a ".cda" track on a CD-ROM drive, and any file whose extension,
+// with its dot, occurs (ignoring case) in the wildcard list of all formats of
+// `manager` (so ".og" is listed, as it occurs in "*.ogg"). A file without an
+// extension is not listed.
+bool isBrowsableFile (const File& file, const AudioFormatManager& manager);
