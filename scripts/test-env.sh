@@ -20,13 +20,22 @@ vx_env_start() {
 
     # Virtual display: Xvfb picks a free display number and tells it.
     local fdfile="$VX_RUNTIME_DIR/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    # -noreset: the server keeps its atoms when its last client leaves.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
     VX_XVFB_PID=$!
     for _ in $(seq 1 100); do
         [ -s "$fdfile" ] && break
         sleep 0.1
     done
     export DISPLAY=":$(head -n1 "$fdfile")"
+    # There is no window manager, so the window-manager atoms that JUCE only
+    # looks up (and then uses) would not exist: create them once.
+    local atom
+    for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW WM_CHANGE_STATE WM_STATE _NET_WM_PING \
+                _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_STATE _NET_WM_STATE_HIDDEN; do
+        xprop -root -f VX_WM_ATOM 32a -set VX_WM_ATOM "$atom" >/dev/null 2>&1 || true
+    done
+    xprop -root -remove VX_WM_ATOM >/dev/null 2>&1 || true
 
     # Private sound server with its own runtime folder.
     export XDG_RUNTIME_DIR="$VX_RUNTIME_DIR"

@@ -13,6 +13,10 @@ struct VxToolCommand
 
 int runSettingsCommand (const StringArray& args);
 int runInfoCommand (const StringArray& args);
+int runImportCommand (const StringArray& args);
+int runPackCommand (const StringArray& args);
+int runUnpackCommand (const StringArray& args);
+int runScanCommand (const StringArray& args);
 int runRenderCommand (const StringArray& args);
 int runMobileCommand (const StringArray& args);
 

@@ -12,6 +12,10 @@ namespace
     const VxToolCommand commands[] = {
         { "settings", "settings get KEY | settings set KEY VALUE | settings list", runSettingsCommand },
         { "info",     "info FILE  (audio format, codec, container, rate, channels, length)", runInfoCommand },
+        { "import", "import FILE [--folder DIR]   (a new course in the temp folder, or in DIR)", runImportCommand },
+        { "pack", "pack   (the temp folder's course into the library)", runPackCommand },
+        { "unpack", "unpack PACKAGE   (into the empty temp folder)", runUnpackCommand },
+        { "scan", "scan   (library courses and sentences due now)", runScanCommand },
         { "render",   "render COURSE_XML --out FILE [--times N] [--gap F]", runRenderCommand },
         { "mobile",   "mobile COURSE_XML", runMobileCommand },
     };

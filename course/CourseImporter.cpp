@@ -1,0 +1,349 @@
+#include "course/CourseImporter.h"
+#include "course/CourseDates.h"
+#include "course/CourseFiles.h"
+#include "course/CourseIds.h"
+#include "course/CourseValues.h"
+#include "course/WaveformFile.h"
+#include "app/Globals.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+using namespace CourseIds;
+
+CourseImporter::CourseImporter (const File& source, const String& name, const File& folder)
+    : sourceFile (source),
+      targetFolder (folder),
+      courseName (name)
+{
+}
+
+CourseImporter::~CourseImporter() = default;
+
+bool CourseImporter::openSource()
+{
+    closeSource();
+
+    if (sourceFile.existsAsFile())
+        reader.reset (formatManager->createReaderFor (sourceFile));
+
+    if (reader == nullptr || reader->sampleRate <= 0 || reader->numChannels <= 0
+        || (double) reader->lengthInSamples / reader->sampleRate <= 0.5)
+    {
+        closeSource();
+        return false;
+    }
+
+    sourceSampleRate = reader->sampleRate;
+    sourceLength = reader->lengthInSamples;
+    return true;
+}
+
+void CourseImporter::closeSource()
+{
+    reader.reset();
+}
+
+//==============================================================================
+bool CourseImporter::createCourseXml (Time now)
+{
+    const auto xmlFile = getXmlFile();
+
+    if (! xmlFile.create().wasOk())
+        return false;
+
+    XmlElement course (COURSE);
+    course.setAttribute (AudioFile, sourceFile.getFullPathName());
+
+    const auto lrcFile = sourceFile.withFileExtension ("lrc");
+
+    if (lrcFile.existsAsFile())
+        readLyricsFile (lrcFile, course);
+
+    course.setAttribute (LearnDate, CourseDates::formatDateTime (now));
+    course.setAttribute (CourseName, sourceFile.getFileNameWithoutExtension());
+    course.setAttribute (CourseLength, String (sourceLength));
+    course.setAttribute (TotalSentences, jmax (1, course.getNumChildElements()));
+    course.setAttribute (TotalNeedReview, 0);
+    course.setAttribute (NextNeedReview, 0);
+    course.setAttribute (NowStatus, 0);
+
+    if (course.getNumChildElements() == 0)
+    {
+        auto* sentence = course.createNewChildElement (SENTENCE);
+        sentence->setAttribute (StartSamples, 0);
+        sentence->setAttribute (EndSamples, String (sourceLength));
+    }
+
+    return CourseFiles::writeCourseXml (course, xmlFile);
+}
+
+String CourseImporter::lrcTimeToSamples (const String& tag) const
+{
+    const int minutes = CourseValues::parseInt (tag.upToFirstOccurrenceOf (":", false, false));
+    const int seconds = CourseValues::parseInt (
+        tag.fromLastOccurrenceOf (":", false, false).upToFirstOccurrenceOf (".", false, false));
+    const int hundredths = CourseValues::parseInt (tag.fromLastOccurrenceOf (".", false, false));
+
+    const double time = minutes * 60.0 + seconds + hundredths * 0.01;
+    const double position = time * sourceSampleRate;
+
+    // Truncated toward zero; kept within what a position can hold.
+    return String ((int64) jlimit (-9.0e15, 9.0e15, position));
+}
+
+void CourseImporter::readLyricsFile (const File& lrcFile, XmlElement& course) const
+{
+    StringArray lines;
+    lines.addLines (lrcFile.loadFileAsString());
+    lines.removeEmptyStrings (false);
+
+    struct Line
+    {
+        int64 position;
+        String text;
+    };
+
+    std::vector<Line> tagged;
+
+    for (auto& line : lines)
+    {
+        if (! line.trimStart().startsWithChar ('['))
+            continue;
+
+        auto tag = line.upToFirstOccurrenceOf ("]", false, false).trim().substring (1);
+
+        if (tag.containsChar ('['))
+            tag = tag.fromLastOccurrenceOf ("[", false, false);
+
+        const auto text = line.containsChar (']') ? line.fromLastOccurrenceOf ("]", false, false).trimStart()
+                                                  : String();
+
+        // Lines timed before the start count from the start; lines at or
+        // beyond the end of the audio have nothing to play and are left out.
+        const int64 position = jmax ((int64) 0, CourseValues::parseInteger (lrcTimeToSamples (tag)));
+
+        if (position < sourceLength)
+            tagged.push_back ({ position, text });
+    }
+
+    std::stable_sort (tagged.begin(), tagged.end(),
+                      [] (const Line& a, const Line& b) { return a.position < b.position; });
+
+    struct Sentence
+    {
+        int64 start, end;
+        String text;
+    };
+
+    std::vector<Sentence> sentences;
+
+    for (size_t i = 0; i < tagged.size(); ++i)
+    {
+        const int64 end = (i + 1 < tagged.size()) ? jmax ((int64) 0, tagged[i + 1].position - 1) : sourceLength;
+        sentences.push_back ({ tagged[i].position, end, tagged[i].text });
+    }
+
+    // A first line later than one second starts the course at its beginning.
+    if (! sentences.empty() && (double) sentences.front().start > sourceSampleRate)
+        sentences.front().start = 0;
+
+    // Left out: sentences ending at 0, and the empty ones of lines sharing
+    // their time with the next line (they would end before they start).
+    for (auto& s : sentences)
+    {
+        if (s.end == 0 || s.end < s.start)
+            continue;
+
+        auto* sentence = course.createNewChildElement (SENTENCE);
+        sentence->setAttribute (StartSamples, String (s.start));
+        sentence->setAttribute (EnglishText, s.text);
+        sentence->setAttribute (ChineseText, String());
+        sentence->setAttribute (NeedReview, 0);
+        sentence->setAttribute (NextIntervalDays, 0);
+        sentence->setAttribute (TotalReviews, 0);
+        sentence->setAttribute (CorrectTimes, 0);
+        sentence->setAttribute (EndSamples, String (s.end));
+    }
+}
+
+//==============================================================================
+namespace
+{
+    // Decodes the source samples [start, end) into the waveform, block by
+    // block, counting what is done; stops early when asked.
+    void analyse (AudioFormatReader& reader, WaveformData& waveform, int64 start, int64 end,
+                  std::atomic<int64>& done, const std::atomic<bool>& stop)
+    {
+        constexpr int blockSize = CourseImporter::samplesPerThumbSample * 1024;
+        AudioBuffer<float> buffer ((int) reader.numChannels, blockSize);
+
+        for (int64 position = start; position < end && ! stop; position += blockSize)
+        {
+            const int numSamples = (int) jmin ((int64) blockSize, end - position);
+            reader.read (&buffer, 0, numSamples, position, true, true);
+            waveform.addBlock (position, buffer, numSamples);
+            done += numSamples;
+        }
+    }
+
+    bool seeksCheaply (const AudioFormatReader& reader)
+    {
+        const auto name = reader.getFormatName();
+        return name == "WAV file" || name == "AIFF file" || name == "FLAC file" || name == "Ogg-Vorbis file";
+    }
+}
+
+bool CourseImporter::buildWaveform (const std::function<void (double)>& progress,
+                                    const std::function<bool()>& shouldStop)
+{
+    if (reader == nullptr)
+        return false;
+
+    waveform = std::make_unique<WaveformData> ((int) reader->numChannels, sourceSampleRate, sourceLength,
+                                               samplesPerThumbSample);
+
+    // Whole thumbnail samples only: a last part shorter than one is left out,
+    // as the thumbnail's own reader does.
+    const int64 wholeLength = sourceLength - sourceLength % samplesPerThumbSample;
+
+    // Formats that seek exactly and cheaply are decoded in parts, one per
+    // core but the one the compression needs, if the recording is long
+    // enough for it to pay; every part has its own reader.
+    int numParts = 1;
+
+    if (seeksCheaply (*reader) && wholeLength > (int64) (60.0 * sourceSampleRate))
+        numParts = decodingThreads > 0 ? decodingThreads : jlimit (1, 4, SystemStats::getNumCpus() - 1);
+
+    OwnedArray<AudioFormatReader> partReaders;
+
+    for (int i = 1; i < numParts; ++i)
+    {
+        auto* partReader = formatManager->createReaderFor (sourceFile);
+
+        if (partReader == nullptr || partReader->lengthInSamples != sourceLength)
+        {
+            delete partReader;
+            numParts = i;
+            break;
+        }
+
+        partReaders.add (partReader);
+    }
+
+    auto partStart = [&] (int part)
+    {
+        const int64 thumbSamples = wholeLength / samplesPerThumbSample;
+        return thumbSamples * part / numParts * samplesPerThumbSample;
+    };
+
+    std::vector<std::atomic<int64>> done ((size_t) numParts);
+
+    for (auto& d : done)
+        d = 0;
+
+    std::atomic<bool> stop { false };
+    std::vector<std::thread> threads;
+
+    for (int part = 1; part < numParts; ++part)
+        threads.emplace_back ([&, part] {
+            analyse (*partReaders[part - 1], *waveform, partStart (part), partStart (part + 1), done[(size_t) part],
+                     stop);
+        });
+
+    // The levels are compressed in order as they become ready, meanwhile.
+    waveform->startCompressing();
+
+    auto readyPrefix = [&]
+    {
+        int64 ready = 0;
+
+        for (int part = 0; part < numParts; ++part)
+        {
+            const int64 d = done[(size_t) part];
+            ready += d;
+
+            if (d < partStart (part + 1) - partStart (part))
+                break;
+        }
+
+        return ready;
+    };
+
+    // The first part here, in blocks, between which the others' progress is
+    // reported and a stop request is passed on.
+    constexpr int blockSize = samplesPerThumbSample * 1024;
+    const int64 firstEnd = partStart (1);
+
+    std::atomic<bool> neverStop { false };
+
+    for (int64 position = 0;;)
+    {
+        if (shouldStop && shouldStop())
+            stop = true;
+
+        if (stop)
+            break;
+
+        if (position < firstEnd)
+        {
+            const int64 next = jmin (firstEnd, position + blockSize);
+            analyse (*reader, *waveform, position, next, done[0], neverStop);
+            position = next;
+        }
+
+        int64 total = 0;
+
+        for (auto& d : done)
+            total += d;
+
+        if (progress)
+            progress ((double) total / (double) jmax ((int64) 1, sourceLength));
+
+        waveform->markReady (readyPrefix() / samplesPerThumbSample);
+
+        if (total >= wholeLength)
+            break;
+
+        if (position >= firstEnd)
+            Thread::sleep (20);
+    }
+
+    for (auto& t : threads)
+        t.join();
+
+    // What a stopped analysis covers: the first part, as far as it got.
+    const bool finished = ! stop;
+    waveform->setFinishedSamples (finished ? wholeLength : done[0].load());
+    waveform->markReady (readyPrefix() / samplesPerThumbSample);
+    waveform->stopCompressing();
+    return finished;
+}
+
+bool CourseImporter::writeWaveformFile()
+{
+    return waveform != nullptr && WaveformFile::write (*waveform, getWaveformFile());
+}
+
+CourseImporter::Result CourseImporter::run (bool createCourseFiles, const std::function<void (double)>& progress,
+                                            const std::function<bool()>& shouldStop)
+{
+    if (! openSource())
+        return Result::invalidAudio;
+
+    if (createCourseFiles && ! createCourseXml())
+    {
+        closeSource();
+        return Result::writeFailed;
+    }
+
+    const bool finished = buildWaveform (progress, shouldStop);
+    const bool written = writeWaveformFile();
+    closeSource();
+
+    if (! finished)
+        return Result::cancelled;
+
+    return written ? Result::ok : Result::writeFailed;
+}

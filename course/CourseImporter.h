@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+class WaveformData;
+
+// Turns an audio file into the files of a new course in a folder: the course
+// XML (one sentence over the whole recording, or one per line of a lyrics
+// file beside it) and the waveform cache (".smg", 64 source samples per
+// thumbnail sample). The work itself, without any window: ExAudioFileReader
+// runs it behind a progress window, vxtool and the benchmarks call it
+// directly.
+class CourseImporter
+{
+public:
+    enum class Result
+    {
+        ok,
+        invalidAudio, // no reader for the file, or 0.5 s or shorter
+        writeFailed,  // the course XML or the waveform file could not be written
+        cancelled
+    };
+
+    CourseImporter (const File& sourceFile, const String& courseName, const File& targetFolder);
+    ~CourseImporter();
+
+    // Opens the source with the process-wide format manager and stores its
+    // sample rate and length; false for no reader or 0.5 s or shorter.
+    bool openSource();
+    // Releases the reader.
+    void closeSource();
+
+    // Writes the new course XML (targetFolder / courseName + ".xml").
+    bool createCourseXml (Time now = Time::getCurrentTime());
+
+    // Adds one SENTENCE per time-tagged line of a lyrics file to the course,
+    // sorted by time, each ending one sample before the next one starts.
+    void readLyricsFile (const File& lrcFile, XmlElement& course) const;
+    // A lyrics time tag ("mm:ss.hh") as a decimal sample position.
+    String lrcTimeToSamples (const String& tag) const;
+
+    // Decodes the whole source into the waveform overview, reporting the
+    // proportion done (0..1) and stopping early when shouldStop says so.
+    // False when it stopped early. Formats that seek exactly and cheaply
+    // (WAV, AIFF, FLAC, Ogg Vorbis) are decoded in parts on several threads
+    // when the machine has the cores; others from start to end.
+    bool buildWaveform (const std::function<void (double)>& progress, const std::function<bool()>& shouldStop);
+    // How many threads decode a format that seeks cheaply; 0 (the default)
+    // chooses by the number of cores.
+    void setDecodingThreads (int count) noexcept { decodingThreads = count; }
+    // Writes what buildWaveform analysed (all of it unless it was stopped).
+    bool writeWaveformFile();
+
+    // The whole import: open, course XML (when createCourseFiles), waveform.
+    Result run (bool createCourseFiles, const std::function<void (double)>& progress = {},
+                const std::function<bool()>& shouldStop = {});
+
+    const File& getSourceFile() const noexcept { return sourceFile; }
+    const String& getCourseName() const noexcept { return courseName; }
+    File getXmlFile() const { return targetFolder.getChildFile (courseName + ".xml"); }
+    File getWaveformFile() const { return targetFolder.getChildFile (courseName + ".smg"); }
+    double getSourceSampleRate() const noexcept { return sourceSampleRate; }
+    int64 getSourceLength() const noexcept { return sourceLength; }
+
+    static constexpr int samplesPerThumbSample = 64;
+
+private:
+    File sourceFile;
+    File targetFolder;
+    String courseName;
+    double sourceSampleRate = 0.0;
+    int64 sourceLength = 0;
+    std::unique_ptr<AudioFormatReader> reader;
+    std::unique_ptr<WaveformData> waveform;
+    int decodingThreads = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CourseImporter)
+};

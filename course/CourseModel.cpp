@@ -1,0 +1,631 @@
+#include "course/CourseModel.h"
+#include "course/CourseDates.h"
+#include "course/CourseFiles.h"
+#include "course/CourseIds.h"
+#include "course/CourseValues.h"
+#include "course/WaveformFile.h"
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "app/SystemData.h"
+#include "views/ThumbSentence.h"
+#include "views/LearnSentence.h"
+#include "views/ReviewSentence.h"
+
+using namespace CourseIds;
+
+namespace
+{
+    void showLoadFailure (const String& text)
+    {
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Load course failed."), text);
+    }
+}
+
+CourseModel::CourseModel (Controller* ownerController)
+    : courseTree (COURSE),
+      controller (ownerController),
+      thumbnailCache (3),
+      thumbnail (1024, *formatManager, thumbnailCache)
+{
+}
+
+CourseModel::~CourseModel()
+{
+    stopTimer();
+    saveCourse();
+    courseTree.removeListener (this);
+    thumbSentences.clear();
+    pageSentences.clear();
+    thumbnail.clear();
+    audioReader.reset();
+}
+
+//==============================================================================
+bool CourseModel::loadCourse (const File& xmlFile)
+{
+    auto xml = CourseFiles::readCourseXml (xmlFile);
+
+    if (xml == nullptr || ! xml->hasTagName (COURSE.toString()) || ! xml->hasAttribute (AudioFile.toString()))
+    {
+        showLoadFailure (TRANS ("Invalid course text file!"));
+        return false;
+    }
+
+    clearCourse();
+    learningMode = (xml->getIntAttribute (NowStatus.toString(), 0) == 0);
+
+    // A course's working files lie together in the temp folder.
+    const auto folder = xmlFile.getParentDirectory();
+    const auto name = xmlFile.getFileNameWithoutExtension();
+    const auto audioFile = learningMode ? folder.getChildFile (xml->getStringAttribute (AudioFile.toString()))
+                                        : folder.getChildFile (name + ".ogg");
+
+    if (! audioFile.isDirectory())
+        audioReader.reset (formatManager->createReaderFor (audioFile));
+
+    if (audioReader == nullptr)
+    {
+        showLoadFailure (audioFile.getFullPathName() + "\r\n\r\n"
+                         + TRANS ("This file is missing or doesn't contain any valid audio file info!"));
+        return false;
+    }
+
+    const auto waveformFile = folder.getChildFile (name + ".smg");
+
+    if (! waveformFile.existsAsFile())
+    {
+        showLoadFailure (waveformFile.getFullPathName() + "\r\n\r\n" + TRANS ("Can't find the audio thumbnail file!"));
+        return false;
+    }
+
+    // A damaged waveform cache costs the drawing, not the course.
+    WaveformFile::read (thumbnail, waveformFile);
+
+    // Only SENTENCE children belong to the course.
+    for (int i = xml->getNumChildElements(); --i >= 0;)
+        if (! xml->getChildElement (i)->hasTagName (SENTENCE.toString()))
+            xml->removeChildElement (xml->getChildElement (i), true);
+
+    courseTree.copyPropertiesAndChildrenFrom (ValueTree::fromXml (*xml), nullptr);
+    courseSampleRate = audioReader->sampleRate > 0 ? audioReader->sampleRate : 44100.0;
+    courseTree.addListener (this);
+    courseFile = xmlFile;
+
+    for (int i = 0; i < courseTree.getNumChildren(); ++i)
+        createSentenceComponents (i);
+
+    if (! learningMode && hasDueSentences())
+        selectFirstDueSentence();
+    else
+        highlightSentence (0, true);
+
+    if (commandManager != nullptr)
+        commandManager->commandStatusChanged();
+
+    return true;
+}
+
+bool CourseModel::saveCourse()
+{
+    if (! courseFile.existsAsFile())
+        return false;
+
+    if (auto xml = courseTree.createXml())
+        return CourseFiles::writeCourseXml (*xml, courseFile);
+
+    return false;
+}
+
+void CourseModel::clearCourse()
+{
+    // A change still waiting for its save is written before it goes.
+    if (isTimerRunning())
+    {
+        stopTimer();
+        saveCourse();
+    }
+
+    courseTree.removeListener (this);
+
+    for (int i = courseTree.getNumChildren(); --i >= 0;)
+        courseTree.removeChild (i, nullptr);
+
+    courseTree.removeAllProperties (nullptr);
+    audioReader.reset();
+    courseFile = File();
+    thumbSentences.clear();
+    pageSentences.clear();
+    thumbnail.clear();
+    currentIndex = -1;
+
+    if (undoManager != nullptr)
+        undoManager->clearUndoHistory();
+}
+
+void CourseModel::createSentenceComponents (int index)
+{
+    const auto sentence = courseTree.getChild (index);
+    const int start = CourseValues::readPosition (sentence[StartSamples]);
+    const int end = CourseValues::readPosition (sentence[EndSamples]);
+    const bool unfamiliar = sentence[NeedReview];
+
+    auto* thumb = new ThumbSentence (thumbnail, start, end);
+    thumb->setNeedReview (unfamiliar);
+    thumb->addListener (this);
+    thumbSentences.insert (index, thumb);
+
+    PageSentence* card = nullptr;
+
+    if (learningMode)
+        card = new LearnSentence (thumbnail, start, end);
+    else
+        card = new ReviewSentence (thumbnail, start, end, isSentenceDue (index));
+
+    card->setForeignText (sentence[EnglishText].toString(), false);
+    card->setNativeText (sentence[ChineseText].toString(), false);
+    card->setNeedReview (unfamiliar);
+    card->addListener (this);
+    pageSentences.insert (index, card);
+}
+
+//==============================================================================
+int CourseModel::indexOfSentence (const SentenceComponent* s) const
+{
+    const int index = thumbSentences.indexOf (s);
+    return index >= 0 ? index : pageSentences.indexOf (s);
+}
+
+void CourseModel::highlightSentence (int index, bool makeCurrent)
+{
+    if (! isPositiveAndBelow (index, thumbSentences.size()) || ! isPositiveAndBelow (index, pageSentences.size()))
+        return;
+
+    for (auto* s : thumbSentences)
+        s->setSelected (false);
+
+    for (auto* s : pageSentences)
+        s->setSelected (false);
+
+    thumbSentences.getUnchecked (index)->setSelected (true);
+    pageSentences.getUnchecked (index)->setSelected (true);
+
+    if (makeCurrent && currentIndex != index)
+    {
+        currentIndex = index;
+
+        if (commandManager != nullptr)
+            commandManager->commandStatusChanged();
+    }
+}
+
+bool CourseModel::selectFirstDueSentence()
+{
+    for (int i = 0; i < pageSentences.size(); ++i)
+    {
+        const int state = getSentenceState (i);
+
+        if (state == dueUnanswered || state == dueAnswered)
+        {
+            highlightSentence (i, true);
+
+            if (controller != nullptr)
+            {
+                controller->cueCurrentSentence (true, 0.0);
+                controller->scrollToCurrentSentence (true, true);
+            }
+
+            return true;
+        }
+    }
+
+    return false;
+}
+
+//==============================================================================
+int CourseModel::getSentenceStart (int index) const
+{
+    return CourseValues::readPosition (courseTree.getChild (index)[StartSamples]);
+}
+
+int CourseModel::getSentenceEnd (int index) const
+{
+    return CourseValues::readPosition (courseTree.getChild (index)[EndSamples]);
+}
+
+double CourseModel::getCurrentSentenceLength() const
+{
+    if (! isPositiveAndBelow (currentIndex, getNumSentences()))
+        return 0.0;
+
+    const auto length = (double) getSentenceEnd (currentIndex) - (double) getSentenceStart (currentIndex) + 1.0;
+    return jmax (0.0, length) / courseSampleRate;
+}
+
+std::unique_ptr<AudioSubsectionReader> CourseModel::createSentenceReader (int index) const
+{
+    if (audioReader == nullptr || ! isPositiveAndBelow (index, getNumSentences()))
+        return {};
+
+    // Positions come from a file: keep the range inside the audio and never
+    // let it run backwards.
+    const int64 audioLength = jmax ((int64) 0, audioReader->lengthInSamples);
+    const int64 start = jlimit ((int64) 0, audioLength, (int64) getSentenceStart (index));
+    const int64 end = jmin ((int64) getSentenceEnd (index), audioLength - 1);
+    const int64 length = jmax ((int64) 0, end - start + 1);
+
+    return std::make_unique<AudioSubsectionReader> (audioReader.get(), start, length, false);
+}
+
+var CourseModel::getSentenceProperty (int index, const Identifier& name) const
+{
+    if (index == -1)
+        return courseTree[name];
+
+    return courseTree.getChild (index)[name];
+}
+
+ValueTree CourseModel::setSentenceProperty (int index, const Identifier& name, const var& value, bool undoable)
+{
+    auto tree = (index == -1) ? courseTree : courseTree.getChild (index);
+
+    if (tree.isValid() && ! (tree.hasProperty (name) && tree[name] == value))
+        tree.setProperty (name, value, undoable ? undoManager : nullptr);
+
+    return tree;
+}
+
+int CourseModel::getSentenceLengthSamples (int index) const
+{
+    if (! isPositiveAndBelow (index, getNumSentences()))
+        return 0;
+
+    return (int) jlimit ((int64) 0, (int64) std::numeric_limits<int>::max(),
+                         (int64) getSentenceEnd (index) - (int64) getSentenceStart (index));
+}
+
+double CourseModel::getCourseLengthSeconds() const
+{
+    return (double) (int64) courseTree[CourseLength] / courseSampleRate;
+}
+
+//==============================================================================
+int CourseModel::getSentenceState (int index) const
+{
+    if (index < 0 || pageSentences.isEmpty() || ! isCourseOpen() || index >= pageSentences.size()
+        || index >= getNumSentences())
+        return noSentence;
+
+    if (! (bool) courseTree.getChild (index)[NeedReview])
+        return familiar;
+
+    if (learningMode)
+        return unfamiliar;
+
+    auto* card = dynamic_cast<ReviewSentence*> (pageSentences.getUnchecked (index));
+
+    if (card == nullptr || ! card->isDueForReview() || ! card->isNeedReview())
+        return unfamiliar;
+
+    return card->answerMatches() ? dueAnswered : dueUnanswered;
+}
+
+bool CourseModel::isSentenceDue (int index) const
+{
+    const auto sentence = courseTree.getChild (index);
+
+    return (bool) sentence[NeedReview]
+           && Time::getCurrentTime() >= CourseDates::parseDate (sentence[NextReviewDate].toString());
+}
+
+bool CourseModel::hasDueSentences() const
+{
+    if (learningMode || ! isCourseOpen())
+        return false;
+
+    for (int i = 0; i < pageSentences.size(); ++i)
+        if (getSentenceState (i) == dueUnanswered)
+            return true;
+
+    return false;
+}
+
+bool CourseModel::isCurrentFirstDue() const
+{
+    for (int i = 0; i < pageSentences.size(); ++i)
+    {
+        const int state = getSentenceState (i);
+
+        if (state == dueUnanswered || state == dueAnswered)
+            return i == currentIndex;
+    }
+
+    return false;
+}
+
+//==============================================================================
+int CourseModel::getThumbX (int index) const
+{
+    if (auto* thumb = thumbSentences[index])
+        return thumb->getX();
+
+    return 0;
+}
+
+void CourseModel::setStatusField (int field, const String& text)
+{
+    if (controller != nullptr)
+        controller->setStatusField (field, text);
+}
+
+void CourseModel::sentenceToFrontRequested (SentenceComponent* s)
+{
+    s->toFront (true);
+}
+
+void CourseModel::sentenceMouseDown (SentenceComponent* s)
+{
+    const int index = indexOfSentence (s);
+
+    if (index != currentIndex)
+        highlightSentence (index, false);
+}
+
+void CourseModel::sentenceDragged (SentenceComponent* s, int x)
+{
+    const int index = thumbSentences.indexOf (s);
+
+    if (index < 0)
+        return;
+
+    if (! s->isSelected())
+        highlightSentence (index, false);
+
+    const double t = jmin ((x + getThumbX (index)) / 70.0 / stripZoom, getSentenceEnd (index) / courseSampleRate);
+
+    if (controller != nullptr)
+        controller->showPlaybackTime (t);
+}
+
+void CourseModel::sentenceClicked (SentenceComponent* s, int x)
+{
+    const int index = indexOfSentence (s);
+
+    if (index < 0)
+        return;
+
+    const bool isThumb = thumbSentences.contains (s);
+    int p = getThumbX (index);
+
+    if (index == currentIndex)
+    {
+        // A negative x (from a page card) seeks nothing.
+        if (controller != nullptr)
+            controller->cueCurrentSentence (false, x / 70.0 / stripZoom);
+
+        if (x > 0)
+            p += x;
+    }
+    else
+    {
+        highlightSentence (index, true);
+
+        if (controller != nullptr)
+            controller->cueCurrentSentence (true, 0.0);
+    }
+
+    if (controller != nullptr)
+    {
+        controller->scrollToCurrentSentence (! isThumb, isThumb);
+
+        const double t = jmin (getSentenceEnd (index) / courseSampleRate, p / 70.0 / stripZoom);
+        controller->showPlaybackTime (t < 0.0 ? 0.0 : t);
+    }
+}
+
+void CourseModel::editSentenceText (SentenceComponent* card, const Identifier& property,
+                                    const String& transactionName, const String& text)
+{
+    const int index = pageSentences.indexOf (card);
+
+    if (index < 0)
+        return;
+
+    if (undoManager != nullptr)
+        undoManager->beginNewTransaction (transactionName);
+
+    setSentenceProperty (index, property, text, true);
+
+    if (undoManager != nullptr)
+        undoManager->beginNewTransaction();
+}
+
+void CourseModel::foreignTextEdited (SentenceComponent* card, const String& text)
+{
+    editSentenceText (card, EnglishText, TRANS ("Input / edit foreign text"), text);
+}
+
+void CourseModel::nativeTextEdited (SentenceComponent* card, const String& text)
+{
+    editSentenceText (card, ChineseText, TRANS ("Input / edit native text"), text);
+}
+
+void CourseModel::stopPlaybackRequested (SentenceComponent*)
+{
+    if (controller != nullptr)
+        controller->stopPlayback();
+}
+
+// Edge moves and splits from the strip are the sentence editing operations;
+// answers from review cards are the review bookkeeping. Until those exist
+// the gestures change nothing.
+void CourseModel::sentenceStartChanged (SentenceComponent*) {}
+void CourseModel::sentenceEndChanged (SentenceComponent*) {}
+void CourseModel::sentenceSplitRequested (SentenceComponent*, int) {}
+void CourseModel::sentenceReviewed (SentenceComponent*, bool) {}
+void CourseModel::sentenceReviewFailed (SentenceComponent*) {}
+
+//==============================================================================
+void CourseModel::valueTreePropertyChanged (ValueTree& tree, const Identifier& property)
+{
+    if (tree == courseTree)
+    {
+        if (property == TotalNeedReview)
+            setStatusField (0, courseTree[TotalNeedReview].toString());
+        else if (property == CourseLength)
+            setStatusField (5, CourseDates::formatTimeText (getCourseLengthSeconds()));
+        else if (property == CourseName && controller != nullptr)
+            controller->updateWindowTitle (true);
+        else if (property == Notes && controller != nullptr)
+            controller->updateNoteIndicator();
+
+        scheduleSave();
+        return;
+    }
+
+    if (tree.getParent() != courseTree)
+        return;
+
+    const int index = courseTree.indexOf (tree);
+    auto* thumb = thumbSentences[index];
+    auto* card = pageSentences[index];
+
+    if (thumb == nullptr || card == nullptr)
+        return;
+
+    if (property == StartSamples)
+    {
+        thumb->setStartSample (CourseValues::readPosition (tree[StartSamples]));
+        card->setStartSample (CourseValues::readPosition (tree[StartSamples]));
+    }
+    else if (property == EndSamples)
+    {
+        thumb->setEndSample (CourseValues::readPosition (tree[EndSamples]));
+        card->setEndSample (CourseValues::readPosition (tree[EndSamples]));
+    }
+    else if (property == EnglishText || property == ChineseText)
+    {
+        if (auto* page = dynamic_cast<PageSentence*> (card))
+        {
+            if (property == EnglishText)
+                page->setForeignText (tree[EnglishText].toString(), false);
+            else
+                page->setNativeText (tree[ChineseText].toString(), false);
+        }
+    }
+    else if (property == NeedReview)
+    {
+        // The flag alone is not saved: the TotalNeedReview change that goes
+        // with it in the same step is.
+        const bool unfamiliar = tree[NeedReview];
+        thumb->setNeedReview (unfamiliar);
+        card->setNeedReview (unfamiliar);
+
+        if (systemData != nullptr)
+        {
+            if (unfamiliar)
+                systemData->countReviewedSentence();
+            else
+                systemData->uncountReviewedSentence();
+        }
+
+        return;
+    }
+
+    highlightSentence (index, true);
+
+    if (controller != nullptr)
+    {
+        controller->loadCurrentSentence();
+        controller->layoutSentences();
+        controller->showPlaybackTime (getThumbX (index) / 70.0 / stripZoom);
+    }
+
+    scheduleSave();
+}
+
+void CourseModel::valueTreeChildAdded (ValueTree& parent, ValueTree& child)
+{
+    if (parent != courseTree)
+        return;
+
+    const int index = courseTree.indexOf (child);
+    createSentenceComponents (index);
+    highlightSentence (index, true);
+
+    if (controller != nullptr)
+    {
+        controller->loadCurrentSentence();
+        controller->sentenceInserted (index);
+    }
+
+    setStatusField (1, String (getNumSentences()));
+    setStatusField (2, String (currentIndex + 1));
+
+    if (controller != nullptr)
+        controller->showPlaybackTime (getThumbX (index) / 70.0 / stripZoom);
+
+    if ((bool) child[NeedReview] && systemData != nullptr)
+        systemData->countReviewedSentence();
+
+    scheduleSave();
+}
+
+void CourseModel::valueTreeChildRemoved (ValueTree& parent, ValueTree&, int index)
+{
+    // The tree tells which child went; the components are in tree order.
+    if (parent != courseTree || ! isPositiveAndBelow (index, thumbSentences.size()))
+        return;
+
+    auto* thumb = thumbSentences.getUnchecked (index);
+    const int removedSamples = thumb->getEndSample() - thumb->getStartSample();
+    const bool wasUnfamiliar = thumb->isNeedReview();
+
+    thumbSentences.remove (index);
+    pageSentences.remove (index);
+
+    if (wasUnfamiliar && systemData != nullptr)
+        systemData->uncountReviewedSentence();
+
+    if (currentIndex >= thumbSentences.size())
+        currentIndex = -1;
+
+    highlightSentence (jmin (index, thumbSentences.size() - 1), true);
+
+    if (controller != nullptr)
+    {
+        controller->loadCurrentSentence();
+        controller->sentenceRemoved (index, removedSamples);
+    }
+
+    setStatusField (1, String (getNumSentences()));
+    setStatusField (0, courseTree[TotalNeedReview].toString());
+    setStatusField (2, String (currentIndex + 1));
+
+    if (controller != nullptr)
+        controller->showPlaybackTime (getThumbX (currentIndex) / 70.0 / stripZoom);
+
+    scheduleSave();
+}
+
+//==============================================================================
+void CourseModel::scheduleSave()
+{
+    startTimer (100);
+}
+
+void CourseModel::timerCallback()
+{
+    // Not while a mouse button is held (an edge is being dragged): the timer
+    // keeps ticking and saves once the button is up.
+    if (ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return;
+
+    stopTimer();
+    saveCourse();
+
+    if (systemData != nullptr)
+    {
+        systemData->stopStudyTiming (learningMode);
+        systemData->startStudyTiming();
+    }
+}

@@ -1,0 +1,62 @@
+#include "course/CourseValues.h"
+
+namespace
+{
+    int clampToInt (int64 v)
+    {
+        return (int) jlimit ((int64) std::numeric_limits<int>::min(), (int64) std::numeric_limits<int>::max(), v);
+    }
+}
+
+int64 CourseValues::parseInteger (const String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = (*p == '-');
+
+    if (negative || *p == '+')
+        ++p;
+
+    constexpr int64 limit = std::numeric_limits<int64>::max() / 10 - 10;
+    int64 magnitude = 0;
+
+    while (p.isDigit())
+    {
+        const auto digit = (int64) (p.getAndAdvance() - '0');
+
+        if (magnitude >= limit)
+        {
+            magnitude = std::numeric_limits<int64>::max();
+            break;
+        }
+
+        magnitude = magnitude * 10 + digit;
+    }
+
+    return negative ? -magnitude : magnitude;
+}
+
+int CourseValues::parseInt (const String& text)
+{
+    return clampToInt (parseInteger (text));
+}
+
+int CourseValues::readPosition (const var& value)
+{
+    if (value.isInt() || value.isBool())
+        return (int) value;
+
+    if (value.isInt64())
+        return clampToInt ((int64) value);
+
+    if (value.isDouble())
+    {
+        const double d = value;
+
+        if (std::isnan (d))
+            return 0;
+
+        return clampToInt ((int64) jlimit (-9.0e18, 9.0e18, d));
+    }
+
+    return parseInt (value.toString());
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "course/CourseImporter.h"
+
+// Imports an audio file as a new course behind a progress window ("Reading
+// and parsing audio data..."), or rebuilds only the waveform cache of a
+// freshly rendered course audio. The work is CourseImporter's.
+class ExAudioFileReader : public ThreadWithProgressWindow
+{
+public:
+    ExAudioFileReader (const File& sourceFile, const String& courseName, const File& targetFolder);
+    ~ExAudioFileReader() override;
+
+    // Checks the source, writes the course XML when createCourseFiles, then
+    // builds and writes the waveform cache while the window shows progress.
+    // True when all of it succeeded and the learner did not cancel; failures
+    // are reported in a box.
+    bool runImport (bool createCourseFiles);
+
+    void run() override;
+
+    bool createCourseXml();
+    void readLyricsFile (const File& lrcFile, XmlElement& course) const;
+    String lrcTimeToSamples (const String& tag) const;
+
+    double getSourceSampleRate() const noexcept { return importer.getSourceSampleRate(); }
+    int64 getSourceLength() const noexcept { return importer.getSourceLength(); }
+
+    // Imports a file into the temp folder under a new date-time course
+    // name; on failure the temp folder is deleted. The caller then loads
+    // the temp folder's course XML.
+    static bool importAudioFile (const File& source);
+
+private:
+    CourseImporter importer;
+    bool waveformWritten = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExAudioFileReader)
+};

@@ -1,0 +1,108 @@
+#include "vxtool/Commands.h"
+#include "vxtool/CourseTool.h"
+#include "course/CourseDates.h"
+#include "course/CourseFiles.h"
+#include "course/CourseImporter.h"
+#include "app/SystemData.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+    // A progress bar on stderr, only when it is a terminal.
+    struct TerminalProgress
+    {
+        bool enabled = isatty (fileno (stderr)) != 0;
+        int lastShown = -1;
+
+        void show (double proportion)
+        {
+            const int percent = jlimit (0, 100, (int) (proportion * 100.0));
+
+            if (! enabled || percent == lastShown)
+                return;
+
+            lastShown = percent;
+            const int filled = percent * 40 / 100;
+            std::fprintf (stderr, "\r[%s%s] %3d%%", String::repeatedString ("#", filled).toRawUTF8(),
+                          String::repeatedString ("-", 40 - filled).toRawUTF8(), percent);
+            std::fflush (stderr);
+        }
+
+        void finish()
+        {
+            if (enabled && lastShown >= 0)
+                std::fprintf (stderr, "\n");
+        }
+    };
+}
+
+int runImportCommand (const StringArray& args)
+{
+    File folder;
+    File source;
+    bool intoTempFolder = false;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        if (args[i] == "--folder" && i + 1 < args.size())
+            folder = File::getCurrentWorkingDirectory().getChildFile (args[++i]);
+        else if (source == File() && ! args[i].startsWith ("--"))
+            source = File::getCurrentWorkingDirectory().getChildFile (args[i]);
+        else
+            source = File();
+    }
+
+    if (source == File())
+    {
+        printErr ("usage: vxtool import FILE [--folder DIR]");
+        return 2;
+    }
+
+    if (folder == File())
+    {
+        if (! checkTempFolderIsEmpty ("import"))
+            return 1;
+
+        folder = SystemData::getTempFolder();
+        intoTempFolder = true;
+    }
+
+    ScopedFormatManager formats;
+    CourseImporter importer (source, CourseFiles::makeDateStamp (true), folder);
+    TerminalProgress progress;
+
+    const auto started = Time::getMillisecondCounterHiRes();
+    const auto result = importer.run (true, [&] (double p) { progress.show (p); });
+    const auto seconds = (Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    progress.finish();
+
+    // As in the program: a failed import leaves no half course behind.
+    if (result != CourseImporter::Result::ok && intoTempFolder)
+        folder.deleteRecursively();
+
+    if (result == CourseImporter::Result::invalidAudio)
+    {
+        printErr ("vxtool import: not an audio file this program can read, or 0.5 s or shorter: "
+                  + source.getFullPathName());
+        return 1;
+    }
+
+    if (result != CourseImporter::Result::ok)
+    {
+        printErr ("vxtool import: can't write the course files in " + folder.getFullPathName());
+        return 1;
+    }
+
+    const auto course = CourseFiles::readCourseXml (importer.getXmlFile());
+    const int sentences = course != nullptr ? course->getNumChildElements() : 0;
+
+    printOut ("course: " + importer.getCourseName());
+    printOut ("folder: " + folder.getFullPathName());
+    printOut ("sentences: " + String (sentences));
+    printOut ("length: " + CourseDates::formatTimeText ((double) importer.getSourceLength()
+                                                        / importer.getSourceSampleRate()));
+    printOut ("time: " + String (seconds, 2) + " s");
+    return 0;
+}

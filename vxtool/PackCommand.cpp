@@ -1,0 +1,31 @@
+#include "vxtool/Commands.h"
+#include "course/CourseFiles.h"
+#include "app/SystemData.h"
+
+int runPackCommand (const StringArray& args)
+{
+    if (! args.isEmpty())
+    {
+        printErr ("usage: vxtool pack");
+        return 2;
+    }
+
+    const auto waveform = CourseFiles::getTempCourseFile (TempCourseFileKind::waveform);
+
+    if (waveform == File())
+    {
+        printErr ("vxtool pack: no course in " + SystemData::getTempFolder().getFullPathName());
+        return 1;
+    }
+
+    const auto package = SystemData::getCourseFolder().getChildFile (waveform.getFileNameWithoutExtension() + ".mvx");
+
+    if (! CourseFiles::packCourse())
+    {
+        printErr ("vxtool pack: can't write " + package.getFullPathName());
+        return 1;
+    }
+
+    printOut (package.getFullPathName());
+    return 0;
+}
