@@ -1,6 +1,6 @@
 #include "vxtool/Commands.h"
 #include "vxtool/ToolServices.h"
-#include "workflow/CourseAudioSentences.h"
+#include "vxtool/HeadlessCourse.h"
 #include "workflow/MobileFile.h"
 
 // vxtool mobile COURSE_XML
@@ -15,18 +15,12 @@ int runMobileCommand (const StringArray& args)
     }
 
     ToolServices services;
-    CourseAudioSentences course;
-    String error;
+    HeadlessCourse course;
+    const auto xmlFile = File::getCurrentWorkingDirectory().getChildFile (args[0]);
 
-    if (! course.load (File::getCurrentWorkingDirectory().getChildFile (args[0]), error))
-    {
-        printErr ("vxtool: " + error);
-        return 1;
-    }
-
-    if (! MobileFile::generateMobileFile (course, course.getCourseName(), 1.0f, false))
+    if (! course.load (xmlFile) || ! MobileFile::generateMobileFile (course.getModel(), 1.0f, false))
         return 1;
 
-    printOut (MobileFile::getMobileFile (course.getCourseName()).getFullPathName());
+    printOut (MobileFile::getMobileFile (xmlFile.getFileNameWithoutExtension()).getFullPathName());
     return 0;
 }

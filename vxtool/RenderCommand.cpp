@@ -1,7 +1,7 @@
 #include "vxtool/Commands.h"
 #include "vxtool/ToolServices.h"
 #include "audio/AudioRender.h"
-#include "workflow/CourseAudioSentences.h"
+#include "vxtool/HeadlessCourse.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
 
@@ -42,23 +42,22 @@ int runRenderCommand (const StringArray& args)
     }
 
     ToolServices services;
-    CourseAudioSentences course;
-    String error;
+    HeadlessCourse course;
 
-    if (! course.load (xmlFile, error))
-    {
-        printErr ("vxtool: " + error);
+    if (! course.load (xmlFile))
         return 1;
-    }
 
+    auto& model = course.getModel();
     AudioRender render;
     int rendered = 0;
 
-    for (int i = 0; i < course.getNumSentences(); ++i)
+    for (int i = 0; i < model.getNumSentences(); ++i)
     {
-        if (auto* reader = course.createSentenceReader (i))
+        auto reader = model.createSentenceReader (i);
+
+        if (reader != nullptr && reader->lengthInSamples > 0)
         {
-            render.addSentence (reader, times, gap);
+            render.addSentence (reader.release(), times, gap);
             ++rendered;
         }
         else

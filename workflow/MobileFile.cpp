@@ -1,5 +1,8 @@
 #include "workflow/MobileFile.h"
-#include "workflow/MobileCourseInfo.h"
+#include "course/CourseDates.h"
+#include "course/CourseFiles.h"
+#include "course/CourseIds.h"
+#include "course/CourseModel.h"
 #include "audio/AudioRender.h"
 #include "audio/AudioSentencesPlayer.h"
 #include "app/Dialogs.h"
@@ -66,11 +69,35 @@ bool MobileFile::generateMobileFile (Sentences& sentences, const String& courseN
     return true;
 }
 
+namespace
+{
+    // The sentences of the course open in a model.
+    class ModelSentences : public MobileFile::Sentences
+    {
+    public:
+        explicit ModelSentences (CourseModel& m) : model (m) {}
+
+        int getNumSentences() const override { return model.getNumSentences(); }
+        AudioFormatReader* createSentenceReader (int index) override { return model.createSentenceReader (index).release(); }
+        bool isFamiliar (int index) const override { return model.getSentenceState (index) == CourseModel::familiar; }
+
+    private:
+        CourseModel& model;
+    };
+}
+
+bool MobileFile::generateMobileFile (CourseModel& model, float gain, bool showProgressWindow)
+{
+    ModelSentences sentences (model);
+    return generateMobileFile (sentences, model.getCourseFile().getFileNameWithoutExtension(), gain,
+                               showProgressWindow);
+}
+
 //==============================================================================
 File MobileFile::getTodayMobileFolder (Time day)
 {
     return SystemData::getLibraryFolder().getParentDirectory()
-               .getChildFile ("mobile-" + MobileCourseInfo::makeDateStamp (day));
+               .getChildFile ("mobile-" + CourseFiles::makeDateStamp (false, day));
 }
 
 Array<File> MobileFile::findDatedMobileFolders()
@@ -101,20 +128,25 @@ bool MobileFile::prepareTodayMobileFolder (int keep, Time now)
     auto packages = SystemData::getCourseFolder().findChildFiles (File::findFiles, false, "*");
     packages.sort();
 
-    const auto openCourse = MobileCourseInfo::getOpenCourseName();
-    const auto day = RelativeTime::hours (24);
+    String openCourse;
+
+    if (SystemData::getTempFolder().isDirectory())
+        openCourse = CourseFiles::getTempCourseFile (TempCourseFileKind::waveform).getFileNameWithoutExtension();
+
+    // The courses that become due within the next day.
     Array<File> kept;
 
     for (auto& package : packages)
     {
-        Time due;
-        int status = 0;
+        const auto xml = CourseFiles::readPackageXml (package);
 
-        if (! MobileCourseInfo::readPackage (package, due, status))
+        if (xml == nullptr || xml->getIntAttribute (CourseIds::NowStatus) == -1
+             || (openCourse.isNotEmpty() && openCourse == package.getFileNameWithoutExtension()))
             continue;
 
-        if (due - day <= now && now < due && status != -1
-             && ! (openCourse.isNotEmpty() && openCourse == package.getFileNameWithoutExtension()))
+        const auto due = CourseDates::parseDate (xml->getStringAttribute (CourseIds::NextReviewDate));
+
+        if (due - RelativeTime::hours (24) <= now && now < due)
             kept.add (package);
     }
 

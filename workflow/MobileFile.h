@@ -3,6 +3,7 @@
 #include "app/JuceHeader.h"
 
 class AudioSentencesPlayer;
+class CourseModel;
 
 // The mobile listening file of a course ("M-" + course name + ".ogg" in the
 // library's mobile folder): every sentence in order, unfamiliar sentences
@@ -12,8 +13,7 @@ class AudioSentencesPlayer;
 class MobileFile
 {
 public:
-    // The sentences of a course as the mobile file needs them. The course
-    // model gives them for the open course.
+    // The sentences of a course as the mobile file needs them.
     class Sentences
     {
     public:
@@ -36,6 +36,10 @@ public:
     // unsuccessful." and returns false.
     static bool generateMobileFile (Sentences& sentences, const String& courseName, float gain,
                                     bool showProgressWindow = true);
+
+    // The same for the course open in the model (familiar: sentence state 1),
+    // named as its course XML. `gain` is the sentence player's volume.
+    static bool generateMobileFile (CourseModel& model, float gain, bool showProgressWindow = true);
 
     //==============================================================================
     // "vx/mobile-" + the date stamp of `day` (for example vx/mobile-2026-1214).

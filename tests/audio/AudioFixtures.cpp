@@ -164,16 +164,6 @@ namespace fixtures
         return b;
     }
 
-    bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs)
-    {
-        const auto end = Time::getMillisecondCounter() + (uint32) timeoutMs;
-
-        while (! done() && Time::getMillisecondCounter() < end)
-            MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-        return done();
-    }
-
     std::pair<int, int> activeSpan (const AudioBuffer<float>& b, float threshold)
     {
         int first = -1, last = -1;

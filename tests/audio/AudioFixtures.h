@@ -68,9 +68,6 @@ namespace fixtures
         int pid = 0;
     };
 
-    // Runs the message loop until `done` or the time-out; returns `done`.
-    bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs);
-
     // The span of samples of channel 0 whose magnitude exceeds `threshold`:
     // first and one past the last; (0, 0) when none.
     std::pair<int, int> activeSpan (const AudioBuffer<float>& b, float threshold);

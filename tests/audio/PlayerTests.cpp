@@ -2,6 +2,7 @@
 #include "audio/AudioFixtures.h"
 #include "audio/StubLoopController.h"
 #include "support/TestSupport.h"
+#include "course/CourseTestSupport.h"
 #include "audio/AudioSentencesPlayer.h"
 #include "audio/AudioDataPlayer.h"
 #include "audio/MixerAndLoopPanel.h"
@@ -37,7 +38,7 @@ namespace
 
     void settle (int ms)
     {
-        fixtures::runMessageLoopUntil ([] { return false; }, ms);
+        runMessageLoopUntil ([] { return false; }, ms);
     }
 }
 
@@ -67,7 +68,7 @@ TEST (AudioSentencesPlayer, ReachesTheSinkAtTheSetVolume)
 
     player.loadSentence (sentence.reader());
     player.play (0.0);
-    EXPECT_TRUE (fixtures::runMessageLoopUntil ([&] { return counter.finished > 0; }, 8000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return counter.finished > 0; }, 8000));
     settle (300);
     auto recorded = recorder.stop();
 
@@ -129,14 +130,14 @@ TEST (AudioSentencesPlayer, OnlyTheEndOfASentenceIsReportedAsFinished)
           {
               p.loadSentence (shortOne.reader());
               p.play (0.0);
-              fixtures::runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 5000);
+              runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 5000);
           }, 1, 1, 0 },
         { "resuming at the end finishes at once",
           [&] (AudioSentencesPlayer& p)
           {
               p.loadSentence (shortOne.reader());
               p.play (0.0);
-              fixtures::runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 5000);
+              runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 5000);
               settle (200);
               p.play (-1.0);
           }, 2, 2, 0 },
@@ -198,7 +199,7 @@ TEST (AudioDataPlayer, ReportsOnlyTheEndOfItsFile)
           {
               EXPECT_TRUE (p.loadFile (shortOne.temp.getFile()));
               p.play();
-              fixtures::runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 5000);
+              runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 5000);
           }, 1 },
     };
 

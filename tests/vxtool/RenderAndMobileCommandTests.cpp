@@ -1,30 +1,30 @@
 #include <gtest/gtest.h>
 #include "audio/AudioFixtures.h"
 #include "support/TestSupport.h"
+#include "course/CourseTestSupport.h"
 #include "app/SystemData.h"
 
 namespace
 {
     using fixtures::TwoSentences;
 
-    // A course being learned: its XML in a folder with the recording it names.
+    // A course being learned, made as the importer makes it, whose
+    // recording holds the two sentences (the second one unfamiliar).
     struct CourseOnDisk
     {
         CourseOnDisk()
         {
-            folder.createDirectory();
-            TwoSentences::write (audio, 1);
-            xml.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                 "<COURSE AudioFile=\"" + audio.getFullPathName() + "\" NowStatus=\"0\" TotalSentences=\"2\">\n"
-                                 "  <SENTENCE StartSamples=\"0\" EndSamples=\"" + String (TwoSentences::s1Length - 1) + "\" NeedReview=\"0\"/>\n"
-                                 "  <SENTENCE StartSamples=\"" + String (TwoSentences::s2Start) + "\" EndSamples=\""
-                                 + String (TwoSentences::s2Start + TwoSentences::s2Length - 1) + "\" NeedReview=\"1\"/>\n"
-                                 "</COURSE>\n");
+            ScopedServices services;
+            xml = makeTestCourse (folder, "2026-1214-1358-12",
+                                  { { "0", String (TwoSentences::s1Length - 1) },
+                                    { String (TwoSentences::s2Start), String (TwoSentences::s2Start + TwoSentences::s2Length - 1),
+                                      "Hello", {}, true } },
+                                  0, TwoSentences::s2Start + TwoSentences::s2Length);
+            TwoSentences::write (folder.getChildFile ("2026-1214-1358-12.wav"), 1);
         }
 
         File folder = testDocuments().getChildFile ("courses");
-        File audio = folder.getChildFile ("talk.wav");
-        File xml = folder.getChildFile ("2026-1214-1358-12.xml");
+        File xml;
     };
 
     int vxtool (const StringArray& args, String* output = nullptr)
@@ -39,7 +39,9 @@ namespace
 TEST (VxToolRender, RendersTheCourseSentences)
 {
     CourseOnDisk course;
+    ASSERT_TRUE (course.xml.existsAsFile());
     auto out = course.folder.getChildFile ("out.ogg");
+    const auto xmlBefore = course.xml.loadFileAsString();
     String output;
 
     ASSERT_EQ (vxtool ({ "render", course.xml.getFullPathName(), "--out", out.getFullPathName(),
@@ -61,6 +63,9 @@ TEST (VxToolRender, RendersTheCourseSentences)
     for (auto& e : expected)
         total += e.second;
     EXPECT_EQ (decoded.getNumSamples(), total);
+
+    // Reading the course left its XML as it was.
+    EXPECT_EQ (course.xml.loadFileAsString(), xmlBefore);
 
     auto runs = fixtures::segmentByLevel (decoded, rate, TwoSentences::classify);
     ASSERT_EQ (runs.size(), expected.size());
@@ -98,14 +103,17 @@ TEST (VxToolRender, BadInputEndsWithAMessage)
     auto noAudio = course.folder.getChildFile ("noaudio.xml");
     noAudio.replaceWithText ("<COURSE AudioFile=\"" + course.folder.getChildFile ("gone.wav").getFullPathName() + "\"/>");
 
+    // The program's messages, in English.
+    ASSERT_EQ (vxtool ({ "settings", "set", "Language", "1" }), 0);
+
     struct Case { StringArray args; int code; const char* message; };
     const std::vector<Case> cases {
         { { "render", course.xml.getFullPathName() }, 2, "usage" },
         { { "render", course.xml.getFullPathName(), "--out", "x.ogg", "--times", "-1" }, 2, "usage" },
-        { { "render", broken.getFullPathName(), "--out", "x.ogg" }, 1, "not a course file" },
+        { { "render", broken.getFullPathName(), "--out", "x.ogg" }, 1, "Invalid course text file!" },
         { { "render", noAudio.getFullPathName(), "--out", "x.ogg" }, 1, "gone.wav" },
         { { "mobile" }, 2, "usage" },
-        { { "mobile", broken.getFullPathName() }, 1, "not a course file" },
+        { { "mobile", broken.getFullPathName() }, 1, "Invalid course text file!" },
     };
 
     for (auto& c : cases)
@@ -114,4 +122,5 @@ TEST (VxToolRender, BadInputEndsWithAMessage)
         EXPECT_EQ (vxtool (c.args, &output), c.code) << c.args.joinIntoString (" ");
         EXPECT_TRUE (output.contains (c.message)) << output;
     }
+
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "audio/AudioFixtures.h"
 #include "support/TestSupport.h"
+#include "course/CourseTestSupport.h"
+#include "course/CourseModel.h"
 #include "workflow/MobileFile.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
@@ -266,4 +268,36 @@ TEST (MobileFile, NoFolderWhenNothingIsDueAndBrowsingSaysSo)
     ASSERT_EQ (responder.requests.size(), 1u);
     EXPECT_EQ (responder.last().title, "Message");
     EXPECT_EQ (responder.last().text, "There is no audio file need to listen today.");
+}
+
+// The open course's mobile file: unfamiliar means not state 1 in the model,
+// in learning and in review mode alike.
+TEST (MobileFile, RendersTheCourseOpenInTheModel)
+{
+    ScopedServices services;
+    const int64 length = 441000;
+
+    for (int status : { 0, 1 })
+    {
+        auto folder = testDocuments().getChildFile ("course-" + String (status));
+        auto xml = makeTestCourse (folder, "2026-1214-1358-12",
+                                   { { "0", "44099" }, { "44100", "88199", "Hello", {}, true },
+                                     { "88200", "110249" }, { "110250", "132299", "Again", {}, true, "1 Jan 2020" } },
+                                   status, length);
+        ASSERT_TRUE (xml.existsAsFile());
+
+        StandInController controller;
+        CourseModel model (&controller);
+        ASSERT_TRUE (model.loadCourse (xml));
+
+        ASSERT_TRUE (MobileFile::generateMobileFile (model, 1.0f, false));
+        auto decoded = fixtures::decode (MobileFile::getMobileFile ("2026-1214-1358-12"));
+
+        // Default settings: familiar once; unfamiliar after the tip, 3 plays
+        // each followed by 0.9 x its length.
+        const int64 tip = 36482;
+        const int64 expected = 44100 + tip + 3 * (44100 + 39690) + 22050 + tip + 3 * (22050 + 19845);
+        EXPECT_EQ (decoded.getNumSamples(), expected) << "NowStatus " << status;
+        model.clearCourse();
+    }
 }
