@@ -3,6 +3,7 @@
 #include "audio/StubLoopController.h"
 #include "support/TestSupport.h"
 #include "course/CourseTestSupport.h"
+#include "course/CourseModel.h"
 #include "audio/AudioSentencesPlayer.h"
 #include "audio/AudioDataPlayer.h"
 #include "audio/MixerAndLoopPanel.h"
@@ -216,4 +217,37 @@ TEST (AudioDataPlayer, ReportsOnlyTheEndOfItsFile)
         EXPECT_EQ (counter.finished, c.finished) << c.name;
         player.removeListener (&counter);
     }
+}
+
+// A sentence of the course, as the model cuts it, is what the player plays:
+// its length, and its samples at 100 %.
+TEST (AudioSentencesPlayer, PlaysTheCourseSentenceTheModelGives)
+{
+    ScopedServices services;
+    auto xml = makeTestCourse (testDocuments().getChildFile ("course"), "2026-1214-1358-12",
+                               { { "0", "44099" }, { "44100", "66149" } });
+    ASSERT_TRUE (xml.existsAsFile());
+
+    StandInController controller;
+    CourseModel model (&controller);
+    ASSERT_TRUE (model.loadCourse (xml));
+
+    AudioSentencesPlayer player;
+    player.getSourcePlayer().prepareToPlay (44100.0, 512);
+    player.loadSentence (model.createSentenceReader (1).release());
+    EXPECT_DOUBLE_EQ (player.getTransport().getLengthInSeconds(), 0.5);
+
+    player.play (0.0);
+    AudioBuffer<float> out (1, 512);
+    AudioIODeviceCallbackContext context;
+    player.getSourcePlayer().audioDeviceIOCallbackWithContext (nullptr, 0, out.getArrayOfWritePointers(), 1, 512, context);
+
+    AudioBuffer<float> expected (1, 512);
+    model.getAudioReader()->read (&expected, 0, 512, 44100, true, false);
+
+    for (int i = 0; i < 512; ++i)
+        ASSERT_NEAR (out.getSample (0, i), expected.getSample (0, i), 1e-6f) << i;
+
+    player.stop();
+    model.clearCourse();
 }
