@@ -17,6 +17,12 @@ int main (int argc, char** argv)
     unsetenv ("XDG_DOCUMENTS_DIR");
     unsetenv ("XDG_CONFIG_HOME");
 
+    // Behave as the application does towards the windowing system: with
+    // this, JUCE initialises Xlib for threads and ignores X protocol errors
+    // (a bare virtual display without a window manager lacks some atoms)
+    // instead of letting Xlib end the process.
+    JUCEApplicationBase::createInstance = [] () -> JUCEApplicationBase* { return nullptr; };
+
     int result = 0;
     {
         ScopedJuceInitialiser_GUI juce;

@@ -17,6 +17,8 @@ int runImportCommand (const StringArray& args);
 int runPackCommand (const StringArray& args);
 int runUnpackCommand (const StringArray& args);
 int runScanCommand (const StringArray& args);
+int runRenderCommand (const StringArray& args);
+int runMobileCommand (const StringArray& args);
 
 // Prints to stdout / stderr.
 void printOut (const String& text);

@@ -16,6 +16,8 @@ namespace
         { "pack", "pack   (the temp folder's course into the library)", runPackCommand },
         { "unpack", "unpack PACKAGE   (into the empty temp folder)", runUnpackCommand },
         { "scan", "scan   (library courses and sentences due now)", runScanCommand },
+        { "render",   "render COURSE_XML --out FILE [--times N] [--gap F]", runRenderCommand },
+        { "mobile",   "mobile COURSE_XML", runMobileCommand },
     };
 
     void printUsage()

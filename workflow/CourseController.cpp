@@ -1,6 +1,7 @@
 #include "workflow/CourseController.h"
 #include "app/window/FunctionZone.h"
 #include "app/window/StatusBar.h"
+#include "audio/MixerAndLoopPanel.h"
 #include "app/Dialogs.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
@@ -11,6 +12,7 @@
 #include "views/PagesContainer.h"
 #include "views/StripGeometry.h"
 #include "views/ThumbsContainer.h"
+#include "workflow/MobileFile.h"
 
 using namespace CourseIds;
 
@@ -34,7 +36,12 @@ CourseController::CourseController()
         }
     }
 
+    if (systemData != nullptr)
+        MobileFile::prepareTodayMobileFolder (systemData->keepPreviousMobileDir);
+
     model = std::make_unique<CourseModel> (this);
+    player = std::make_unique<AudioSentencesPlayer>();
+    player->addListener (this);
 }
 
 CourseController::~CourseController()
@@ -42,6 +49,9 @@ CourseController::~CourseController()
     if (model->isCourseOpen() && systemData != nullptr)
         systemData->stopStudyTiming (model->isLearningMode());
 
+    mixerPanel.reset();
+    player->removeListener (this);
+    player.reset();
     model.reset();
 }
 
@@ -131,7 +141,12 @@ bool CourseController::openCourse (const File& xmlFile)
     if (pages != nullptr)
         pages->resized();
 
-    // The mixer and loop panel of the course is made here (hidden).
+    // The mixer window carries the player's sound to the device.
+    if (mixerPanel == nullptr)
+    {
+        mixerPanel = std::make_unique<MixerAndLoopPanel> (*this, *player);
+        mixerPanel->addToDesktopAsToolWindow();
+    }
 
     if (systemData != nullptr)
         systemData->startStudyTiming();
@@ -178,12 +193,13 @@ bool CourseController::openNextDueCourse()
 
 void CourseController::closeCourse()
 {
-    // The player's timers stop here.
+    // The playback timers stop here.
 
     if (model->isCourseOpen() && systemData != nullptr)
         systemData->stopStudyTiming (model->isLearningMode());
 
-    // The course's tool windows (preferences, mixer, note book) go here.
+    // The course's tool windows (the preferences and the note book too).
+    mixerPanel.reset();
 
     model->clearCourse();
     SystemData::getTempFolder().deleteRecursively();
@@ -216,7 +232,9 @@ void CourseController::closeCourse()
     if (strip != nullptr)
         strip->resized();
 
-    // The sentence player is reset here.
+    player->reset();
+    courseLoopOn = false;
+    courseLoopTimes = 2;
 
     if (commandManager != nullptr)
         commandManager->commandStatusChanged();
@@ -288,10 +306,72 @@ void CourseController::dictateOn() {}
 void CourseController::dictateOff() {}
 
 //==============================================================================
-// The sentence player joins these.
-void CourseController::cueCurrentSentence (bool, const double&) {}
-void CourseController::loadCurrentSentence() {}
-void CourseController::stopPlayback() {}
+void CourseController::cueCurrentSentence (bool reload, const double& seconds)
+{
+    if (reload)
+        loadCurrentSentence();
+
+    // (The transport ignores a position while it has no sample rate.)
+    if (seconds >= 0.0 && player->hasSentence())
+        player->getTransport().setPosition (seconds);
+}
+
+void CourseController::loadCurrentSentence()
+{
+    player->loadSentence (model->createSentenceReader (model->getCurrentIndex()).release());
+}
+
+void CourseController::stopPlayback()
+{
+    if (player->isPlaying())
+        player->stop();
+}
+
+void CourseController::togglePlayback()
+{
+    if (player->isPlaying())
+        player->stop();
+    else if (player->hasSentence())
+        player->play (-1.0);
+}
+
+void CourseController::playbackStarted (AudioSentencesPlayer*)
+{
+    if (functionZone != nullptr)
+        functionZone->setPlaying (true);
+}
+
+void CourseController::playbackStopped (AudioSentencesPlayer*)
+{
+    if (functionZone != nullptr)
+        functionZone->setPlaying (false);
+}
+
+void CourseController::playbackFinished (AudioSentencesPlayer* p)
+{
+    // The playback sequencing (repetitions, the next sentence) takes over
+    // from here; until then the sentence simply ends.
+    playbackStopped (p);
+}
+
+void CourseController::setSentenceLoop (bool on, int times, double factor)
+{
+    sentenceLoopOn = on;
+    sentenceLoopTimes = times;
+    intervalFactor = factor;
+}
+
+void CourseController::updateLoopIndicators()
+{
+    if (pages != nullptr && mixerPanel != nullptr)
+        pages->getPopupButton().setLoopState (mixerPanel->isSentenceLoopOn(), mixerPanel->isCourseLoopOn());
+}
+
+void CourseController::waveformGainChanged()
+{
+    if (strip != nullptr)
+        strip->repaint();
+}
 
 void CourseController::showPlaybackTime (double seconds)
 {

@@ -1,27 +1,40 @@
 #pragma once
 
 #include "course/CourseModel.h"
+#include "audio/AudioSentencesPlayer.h"
+#include "audio/LoopController.h"
 
+class MixerAndLoopPanel;
 class ThumbsContainer;
 class PagesContainer;
 class StatusBar;
 class FunctionZone;
 
 // Drives the life of the open course: opens it into the views (strip,
-// pages, status bar, window title), opens the next due course, closes it,
-// and imports a new recording to open it. The course model it owns reports
-// every change back through CourseModel::Controller.
+// pages, status bar, window title) with its sentence player and mixer
+// window, opens the next due course, closes it, and imports a new recording
+// to open it. The course model it owns reports every change back through
+// CourseModel::Controller; the mixer window sets the loop values through
+// LoopController.
 //
-// Playback (the sentence player, its loops and the play cursor's timer),
-// archiving, reviewing and the tool windows of a course join this class
-// with the audio and workflow parts; the hooks for them are marked below.
-class CourseController : public CourseModel::Controller
+// The playback sequencing (repetitions, the next sentence, the play
+// cursor's timer), archiving, reviewing and the other tool windows of a
+// course join this class later; the places for them are marked below.
+class CourseController : public CourseModel::Controller,
+                         public AudioSentencesPlayer::Listener,
+                         public LoopController
 {
 public:
     CourseController();
     ~CourseController() override;
 
     CourseModel& getModel() noexcept { return *model; }
+    AudioSentencesPlayer& getPlayer() noexcept { return *player; }
+    // The mixer and loop window of the open course (null without a course).
+    MixerAndLoopPanel* getMixerPanel() const noexcept { return mixerPanel.get(); }
+
+    // "Play/Stop": stops the player, or plays on from where it is.
+    void togglePlayback();
 
     // Tells the controller of a view it drives; recognises the strip
     // container, the pages container, the status bar and the function zone.
@@ -79,12 +92,30 @@ public:
     void updateWindowTitle (bool showCourse) override;
     void updateNoteIndicator() override;
 
+    //==============================================================================
+    // AudioSentencesPlayer::Listener
+    void playbackFinished (AudioSentencesPlayer*) override;
+    void playbackStarted (AudioSentencesPlayer*) override;
+    void playbackStopped (AudioSentencesPlayer*) override;
+
+    //==============================================================================
+    // LoopController
+    int getSentenceLoopTimes() const override { return sentenceLoopTimes; }
+    double getIntervalFactor() const override { return intervalFactor; }
+    void setSentenceLoop (bool on, int times, double factor) override;
+    void setCourseLoop (bool on) override { courseLoopOn = on; }
+    void setCourseLoopTimes (int times) override { courseLoopTimes = times; }
+    void updateLoopIndicators() override;
+    void waveformGainChanged() override;
+
 private:
     void showCourseFields();
     // Extraction of a CD track into a WAV file (with the CD drive support).
     bool extractCdTrack (const File& cdaFile, const File& wavFile);
 
     std::unique_ptr<CourseModel> model;
+    std::unique_ptr<AudioSentencesPlayer> player;
+    std::unique_ptr<MixerAndLoopPanel> mixerPanel;
     ThumbsContainer* strip = nullptr;
     PagesContainer* pages = nullptr;
     StatusBar* statusBar = nullptr;
@@ -94,6 +125,13 @@ private:
 
     Array<File> dueCourses;
     int dueSentenceCount = 0;
+
+    // The loop values (they outlive the mixer window).
+    bool sentenceLoopOn = false;
+    int sentenceLoopTimes = 3;
+    double intervalFactor = 0.9;
+    bool courseLoopOn = false;
+    int courseLoopTimes = 2;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CourseController)
 };

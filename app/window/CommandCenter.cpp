@@ -2,6 +2,7 @@
 #include "app/window/CommandIds.h"
 #include "app/Globals.h"
 #include "workflow/CourseController.h"
+#include "audio/MixerAndLoopPanel.h"
 #include "views/PagesContainer.h"
 #include "views/ThumbsContainer.h"
 
@@ -17,7 +18,7 @@ ApplicationCommandTarget* CommandCenter::getNextCommandTarget()
 
 void CommandCenter::getAllCommands (Array<CommandID>& commands)
 {
-    commands.addArray ({ undo, redo, enterSwitchInput, dictateOn, dictateOff,
+    commands.addArray ({ undo, redo, enterSwitchInput, dictateOn, dictateOff, audioEffects, playStop,
                          zoomInStrip, zoomOutStrip, zoomInPages, zoomOutPages, pagesNoZoom, pagesArrange });
 }
 
@@ -58,6 +59,19 @@ void CommandCenter::getCommandInfo (CommandID id, ApplicationCommandInfo& result
             result.setActive (open);
             break;
         }
+
+        case audioEffects:
+            result.setInfo (TRANS ("Set audio effects and loop mode"), TRANS ("Set audio effects and loop mode"),
+                            TRANS ("Edit"), 0);
+            result.addDefaultKeypress (KeyPress::F5Key, 0);
+            result.setActive (open);
+            break;
+
+        case playStop:
+            result.setInfo (TRANS ("Play/Stop"), TRANS ("Play/Stop"), TRANS ("Play"), ApplicationCommandInfo::readOnlyInKeyEditor);
+            result.addDefaultKeypress (KeyPress::spaceKey, 0);
+            result.setActive (open);
+            break;
 
         case zoomInStrip:
         case zoomOutStrip:
@@ -108,6 +122,15 @@ bool CommandCenter::perform (const InvocationInfo& info)
         case enterSwitchInput:
             if (auto* card = model.getPageSentences()[model.getCurrentIndex()])
                 card->switchTextEditor();
+            return true;
+
+        case audioEffects:
+            if (auto* mixer = controller.getMixerPanel())
+                mixer->toggleVisible();
+            return true;
+
+        case playStop:
+            controller.togglePlayback();
             return true;
 
         case dictateOn:  controller.dictateOn(); return true;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "audio/TransportPlayer.h"
+#include "audio/EffectAudioSource.h"
+
+// Plays one sentence of the open course at a time, at the learner's volume.
+// Its AudioSourcePlayer is not an audio callback of the device manager: the
+// mixer window forwards the device callbacks to it, so the player is heard
+// only while that window exists.
+class AudioSentencesPlayer : public TransportPlayer<AudioSentencesPlayer>
+{
+public:
+    AudioSentencesPlayer();
+    ~AudioSentencesPlayer() override;
+
+    // Stops, removes the sentence and sets the volume back to 100 %.
+    // Listeners are not told.
+    void reset();
+
+    // Takes ownership of the reader and makes it the current sentence,
+    // playing on when the player was playing. A null reader removes the
+    // sentence and stops (telling playbackStopped).
+    void loadSentence (AudioFormatReader* reader);
+
+    // Starts at startSeconds, or at the current position when negative.
+    void play (double startSeconds);
+
+    bool hasSentence() const noexcept { return effectSource != nullptr; }
+
+    // The callback that the mixer window forwards the device to.
+    AudioSourcePlayer& getSourcePlayer() noexcept { return sourcePlayer; }
+
+    // The volume factor, 1.0 = 100 %; a change is heard from the next block on.
+    void setVolume (float newGain);
+    float getVolume() const noexcept { return gain.load(); }
+
+private:
+    bool hasSource() const override { return effectSource != nullptr; }
+
+    std::unique_ptr<EffectAudioSource> effectSource;
+    std::atomic<float> gain { 1.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioSentencesPlayer)
+};

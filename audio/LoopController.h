@@ -1,0 +1,21 @@
+#pragma once
+
+// What the mixer and loop panel drives: the course controller keeps the loop
+// values (they outlive the panel) and implements this.
+class LoopController
+{
+public:
+    virtual ~LoopController() = default;
+
+    virtual int getSentenceLoopTimes() const = 0;
+    virtual double getIntervalFactor() const = 0;
+
+    virtual void setSentenceLoop (bool on, int times, double intervalFactor) = 0;
+    virtual void setCourseLoop (bool on) = 0;
+    virtual void setCourseLoopTimes (int times) = 0;
+
+    // The loop toggles changed: show their states where the learner sees them.
+    virtual void updateLoopIndicators() = 0;
+    // The volume changed the process-wide waveformGain: redraw the waveforms.
+    virtual void waveformGainChanged() = 0;
+};

@@ -1,0 +1,116 @@
+// Audio-callback time of the mixer window driving the sentence player and
+// feeding its meters, as a share of the device's buffer period (512 samples
+// at 44.1 kHz), for a WAV, an Ogg Vorbis and an MP3 course audio, at 150 % volume.
+// Usage: bench_mixer_callback [BLOCKS]   (needs sox, oggenc and ffmpeg)
+#include "app/JuceHeader.h"
+#include "app/Globals.h"
+#include "audio/AudioSentencesPlayer.h"
+#include "audio/LoopController.h"
+#include "audio/MixerAndLoopPanel.h"
+#include "audio/VxAudioFormats.h"
+#include "bench/BenchSupport.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace
+{
+    struct Controller : public LoopController
+    {
+        int getSentenceLoopTimes() const override { return 3; }
+        double getIntervalFactor() const override { return 0.9; }
+        void setSentenceLoop (bool, int, double) override {}
+        void setCourseLoop (bool) override {}
+        void setCourseLoopTimes (int) override {}
+        void updateLoopIndicators() override {}
+        void waveformGainChanged() override {}
+    };
+
+    void measure (const String& name, const File& file, int blocks)
+    {
+        constexpr int blockSize = 512;
+        constexpr double rate = 44100.0;
+
+        AudioFormatManager formats;
+        registerVxAudioFormats (formats);
+        std::unique_ptr<AudioFormatReader> course (formats.createReaderFor (file));
+
+        if (course == nullptr)
+        {
+            std::cerr << "can't read " << file.getFullPathName() << std::endl;
+            return;
+        }
+
+        AudioSentencesPlayer player;
+        Controller controller;
+        MixerAndLoopPanel panel (controller, player);
+        panel.getVolumeSlider().setValue (150.0, sendNotificationSync);
+        player.getSourcePlayer().prepareToPlay (rate, blockSize);
+
+        // A long sentence from the middle of the course, as the model gives it.
+        player.loadSentence (new AudioSubsectionReader (course.get(), (int64) (10 * course->sampleRate),
+                                                        (int64) (240 * course->sampleRate), false));
+        player.play (0.0);
+
+        AudioBuffer<float> out (2, blockSize);
+        AudioIODeviceCallbackContext context;
+        std::vector<double> times;
+        times.reserve ((size_t) blocks);
+
+        for (int i = 0; i < blocks; ++i)
+        {
+            const auto start = Time::getHighResolutionTicks();
+            panel.audioDeviceIOCallbackWithContext (nullptr, 0, out.getArrayOfWritePointers(), 2, blockSize, context);
+            times.push_back (Time::highResolutionTicksToSeconds (Time::getHighResolutionTicks() - start));
+        }
+
+        player.stop();
+
+        // The first block seeks the course reader to the sentence's start.
+        const double first = times.front();
+        std::vector<int> slowBlocks;
+        for (size_t i = 1; i < times.size(); ++i)
+            if (times[i] > 0.1 * blockSize / rate)
+                slowBlocks.push_back ((int) i);
+
+        std::sort (times.begin(), times.end());
+        double sum = 0;
+        for (auto t : times)
+            sum += t;
+
+        const double period = blockSize / rate;
+        auto percent = [period] (double t) { return String (100.0 * t / period, 2) + " %"; };
+        std::cout << name << ": " << blocks << " callbacks of " << blockSize << " samples; share of the "
+                  << String (period * 1000.0, 2) << " ms period: mean " << percent (sum / (double) times.size())
+                  << ", 99th percentile " << percent (times[(size_t) (0.99 * (double) (times.size() - 1))])
+                  << ", 99.9th " << percent (times[(size_t) (0.999 * (double) (times.size() - 1))])
+                  << ", max " << percent (times.back()) << "; first block (seek) " << percent (first)
+                  << "; later blocks over 10 %: " << (int) slowBlocks.size() << std::endl;
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    ScopedJuceInitialiser_GUI juce;
+    const int blocks = argc > 1 ? String (argv[1]).getIntValue() : 20000;
+
+    ScratchFolder folder;
+    auto wav = folder.getChildFile ("course.wav"), ogg = folder.getChildFile ("course.ogg");
+    auto mp3 = folder.getChildFile ("course.mp3");
+
+    const auto command = "sox -n -r 44100 -c 2 -b 16 " + wav.getFullPathName().quoted()
+                         + " synth 300 pinknoise gain -12 && oggenc -Q -q 6 -o " + ogg.getFullPathName().quoted()
+                         + " " + wav.getFullPathName().quoted() + " && ffmpeg -v error -i "
+                         + wav.getFullPathName().quoted() + " -c:a libmp3lame -b:a 128k " + mp3.getFullPathName().quoted();
+
+    if (runShell (command) != 0)
+    {
+        std::cerr << "bench_mixer_callback: sox, oggenc and ffmpeg are needed" << std::endl;
+        return 1;
+    }
+
+    measure ("WAV course audio", wav, blocks);
+    measure ("Ogg Vorbis course audio", ogg, blocks);
+    measure ("MP3 course audio", mp3, blocks);
+    return 0;
+}

@@ -1,0 +1,183 @@
+#include "audio/AudioFixtures.h"
+
+namespace fixtures
+{
+    bool writeWav (const File& file, int numChannels, double sampleRate, int64 numSamples,
+                   const std::function<float (int, int64)>& sample)
+    {
+        file.deleteFile();
+        auto stream = file.createOutputStream();
+
+        if (stream == nullptr)
+            return false;
+
+        WavAudioFormat wav;
+        std::unique_ptr<AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
+                                                                        (unsigned int) numChannels, 16, {}, 0));
+        if (writer == nullptr)
+            return false;
+
+        stream.release();
+        AudioBuffer<float> block (numChannels, 4096);
+
+        for (int64 pos = 0; pos < numSamples; pos += block.getNumSamples())
+        {
+            const int n = (int) jmin ((int64) block.getNumSamples(), numSamples - pos);
+
+            for (int c = 0; c < numChannels; ++c)
+                for (int i = 0; i < n; ++i)
+                    block.setSample (c, i, sample (c, pos + i));
+
+            if (! writer->writeFromAudioSampleBuffer (block, 0, n))
+                return false;
+        }
+
+        return true;
+    }
+
+    bool TwoSentences::write (const File& file, int numChannels)
+    {
+        return writeWav (file, numChannels, rate, s2Start + s2Length, [] (int, int64 i)
+        {
+            if (i < s1Length)
+                return 0.5f * (float) std::sin (MathConstants<double>::twoPi * 440.0 * (double) i / rate);
+            if (i < s2Start)
+                return 0.0f;
+            return 0.2f * (float) std::sin (MathConstants<double>::twoPi * 1000.0 * (double) i / rate);
+        });
+    }
+
+    int TwoSentences::classify (float windowRms)
+    {
+        if (windowRms < 0.03f)
+            return 0;
+        return windowRms > 0.25f ? 1 : 2; // RMS 0.35 or 0.14
+    }
+
+    std::unique_ptr<AudioFormatReader> openWav (const File& file)
+    {
+        WavAudioFormat wav;
+        return std::unique_ptr<AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
+    }
+
+    AudioBuffer<float> decode (const File& file, double* sampleRate)
+    {
+        AudioFormatManager manager;
+        manager.registerBasicFormats();
+        std::unique_ptr<AudioFormatReader> reader (manager.createReaderFor (file));
+
+        if (reader == nullptr)
+            return {};
+
+        AudioBuffer<float> b ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&b, 0, (int) reader->lengthInSamples, 0, true, true);
+
+        if (sampleRate != nullptr)
+            *sampleRate = reader->sampleRate;
+
+        return b;
+    }
+
+    float rms (const AudioBuffer<float>& b, int channel, int start, int length)
+    {
+        start = jlimit (0, b.getNumSamples(), start);
+        length = jlimit (0, b.getNumSamples() - start, length);
+        return length > 0 ? b.getRMSLevel (channel, start, length) : 0.0f;
+    }
+
+    std::vector<std::pair<int, int>> segmentByLevel (const AudioBuffer<float>& b, double sampleRate,
+                                                     const std::function<int (float)>& classify)
+    {
+        std::vector<std::pair<int, int>> runs;
+        const int window = (int) (sampleRate / 100.0);
+
+        for (int start = 0; start < b.getNumSamples(); start += window)
+        {
+            const int n = jmin (window, b.getNumSamples() - start);
+            const int label = classify (rms (b, 0, start, n));
+
+            if (! runs.empty() && runs.back().first == label)
+                runs.back().second += n;
+            else
+                runs.push_back ({ label, n });
+        }
+
+        return runs;
+    }
+}
+
+#include <csignal>
+
+namespace fixtures
+{
+    SinkRecorder::SinkRecorder() = default;
+
+    SinkRecorder::~SinkRecorder()
+    {
+        if (pid > 0)
+            stop();
+    }
+
+    bool SinkRecorder::start()
+    {
+        const String command = "parec -d vxsink.monitor --raw --format=float32le --rate=44100 --channels=2"
+                               " --latency-msec=20 > '" + raw.getFile().getFullPathName() + "' & echo $! > '"
+                               + pidFile.getFile().getFullPathName() + "'; wait";
+
+        if (! process.start (StringArray { "sh", "-c", command }, 0))
+            return false;
+
+        for (int i = 0; i < 100 && pid <= 0; ++i)
+        {
+            Thread::sleep (20);
+            pid = pidFile.getFile().loadFileAsString().trim().getIntValue();
+        }
+
+        if (pid <= 0)
+            return false;
+
+        // Until the stream runs.
+        for (int i = 0; i < 100 && raw.getFile().getSize() == 0; ++i)
+            Thread::sleep (20);
+
+        return raw.getFile().getSize() > 0;
+    }
+
+    AudioBuffer<float> SinkRecorder::stop()
+    {
+        if (pid > 0)
+            ::kill (pid, SIGINT);
+
+        pid = 0;
+        process.waitForProcessToFinish (5000);
+
+        MemoryBlock data;
+        raw.getFile().loadFileAsData (data);
+        const int frames = (int) (data.getSize() / (2 * sizeof (float)));
+        AudioBuffer<float> b (2, frames);
+        auto* samples = static_cast<const float*> (data.getData());
+
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < 2; ++c)
+                b.setSample (c, i, samples[2 * i + c]);
+
+        return b;
+    }
+
+    std::pair<int, int> activeSpan (const AudioBuffer<float>& b, float threshold)
+    {
+        int first = -1, last = -1;
+
+        for (int i = 0; i < b.getNumSamples(); ++i)
+        {
+            if (std::abs (b.getSample (0, i)) > threshold)
+            {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+
+        return first < 0 ? std::pair<int, int> (0, 0) : std::pair<int, int> (first, last + 1);
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+#include <functional>
+
+// Small audio fixtures made at run time, and decoding of what was written.
+namespace fixtures
+{
+    // Writes a 16-bit WAV file; `sample (channel, index)` gives each sample.
+    bool writeWav (const File& file, int numChannels, double sampleRate, int64 numSamples,
+                   const std::function<float (int, int64)>& sample);
+
+    // A sine of `amplitude` and `frequency` Hz.
+    inline std::function<float (int, int64)> sine (double frequency, float amplitude, double sampleRate = 44100.0)
+    {
+        return [=] (int, int64 i)
+        {
+            return amplitude * (float) std::sin (MathConstants<double>::twoPi * frequency * (double) i / sampleRate);
+        };
+    }
+
+    // A recording of two sentences: sentence 1 (0.5 s of 440 Hz at amplitude
+    // 0.5), a pause of 0.2 s, sentence 2 (0.3 s of 1000 Hz at amplitude 0.2).
+    struct TwoSentences
+    {
+        static constexpr double rate = 44100.0;
+        static constexpr int64 s1Length = 22050, s2Length = 13230, gapLength = 8820;
+        static constexpr int64 s2Start = s1Length + gapLength;
+
+        static bool write (const File& file, int numChannels);
+
+        // Labels a 10 ms window by its RMS: 0 silence, 1 sentence 1, 2 sentence 2.
+        static int classify (float windowRms);
+    };
+
+    // A reader over the file, made with a WAV format of its own.
+    std::unique_ptr<AudioFormatReader> openWav (const File& file);
+
+    // Decodes the whole file with the basic formats.
+    AudioBuffer<float> decode (const File& file, double* sampleRate = nullptr);
+
+    // RMS of one channel over [start, start + length).
+    float rms (const AudioBuffer<float>& b, int channel, int start, int length);
+
+    // Consecutive runs of 10 ms windows classified by `classify` (RMS of the
+    // window on channel 0 -> a label); returns (label, number of samples).
+    std::vector<std::pair<int, int>> segmentByLevel (const AudioBuffer<float>& b, double sampleRate,
+                                                     const std::function<int (float)>& classify);
+}
+
+namespace fixtures
+{
+    // Records what the private sound server's null sink plays (its monitor),
+    // as 32-bit float stereo at 44100 Hz, from start() until stop().
+    class SinkRecorder
+    {
+    public:
+        SinkRecorder();
+        ~SinkRecorder();
+
+        bool start();
+        AudioBuffer<float> stop();
+
+    private:
+        TemporaryFile raw { ".raw" }, pidFile { ".pid" };
+        ChildProcess process;
+        int pid = 0;
+    };
+
+    // The span of samples of channel 0 whose magnitude exceeds `threshold`:
+    // first and one past the last; (0, 0) when none.
+    std::pair<int, int> activeSpan (const AudioBuffer<float>& b, float threshold);
+}

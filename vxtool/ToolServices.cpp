@@ -1,0 +1,28 @@
+#include "vxtool/ToolServices.h"
+#include "vxtool/Commands.h"
+#include "app/Globals.h"
+#include "audio/VxAudioFormats.h"
+#include "app/SystemData.h"
+#include "prefs/VxLookAndFeel.h"
+
+ToolServices::ToolServices()
+{
+    lookAndFeel = std::make_unique<VxLookAndFeel>();
+    formatManager = new AudioFormatManager();
+    registerVxAudioFormats (*formatManager);
+    systemData = new SystemData (lookAndFeel.get());
+    Dialogs::setResponder (this);
+}
+
+ToolServices::~ToolServices()
+{
+    Dialogs::setResponder (nullptr);
+    delete systemData;    systemData = nullptr;
+    delete formatManager; formatManager = nullptr;
+}
+
+int ToolServices::answer (const Dialogs::Request& request)
+{
+    printErr (request.title + ": " + request.text.replace ("\r\n", " "));
+    return request.kind == Dialogs::Kind::message ? 1 : 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+#include "app/Dialogs.h"
+
+class SystemData;
+class VxLookAndFeel;
+
+// The process-wide services a vxtool command needs to run the program's own
+// code without a window: the format manager, the settings, and a dialog
+// responder that prints every message to stderr (questions are cancelled).
+class ToolServices : private Dialogs::Responder
+{
+public:
+    ToolServices();
+    ~ToolServices() override;
+
+private:
+    int answer (const Dialogs::Request& request) override;
+
+    std::unique_ptr<VxLookAndFeel> lookAndFeel;
+};
