@@ -23,9 +23,9 @@ namespace
         if (collections.isEmpty())
             return;
 
-        auto cache = SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
-        const auto linkFolder = (cache.isNotEmpty() && File::isAbsolutePath (cache) ? File (cache) : home.getChildFile (".cache"))
-                                    .getChildFile ("vx/font-collections");
+        const auto cache = SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
+        const auto cacheFolder = File::isAbsolutePath (cache) ? File (cache) : home.getChildFile (".cache");
+        const auto linkFolder = cacheFolder.getChildFile ("vx/font-collections");
 
         linkFolder.deleteRecursively();
 
@@ -33,7 +33,10 @@ namespace
             return;
 
         for (int i = 0; i < collections.size(); ++i)
-            collections.getReference (i).createSymbolicLink (linkFolder.getChildFile (String (i) + "-" + collections[i].getFileNameWithoutExtension() + ".ttf"), true);
+        {
+            const auto link = linkFolder.getChildFile (String (i) + "-" + collections[i].getFileNameWithoutExtension() + ".ttf");
+            collections.getReference (i).createSymbolicLink (link, true);
+        }
 
         Typeface::scanFolderForFonts (linkFolder);
     }

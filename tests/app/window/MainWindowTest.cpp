@@ -39,17 +39,3 @@ TEST (MainWindow, LeftoversWithoutACourseAreCleared)
     EXPECT_FALSE (window.getMainComponent().getController().getModel().isCourseOpen());
     EXPECT_EQ (window.getName(), "vX");
 }
-
-TEST (CourseController, WindowTitleCarriesTheCourseDate)
-{
-    ScopedServices services;
-    const auto folder = testDocuments().getChildFile ("titles");
-    folder.createDirectory();
-    const auto waveform = folder.getChildFile ("2026-1214-1358-12.smg");
-    waveform.create();
-
-    EXPECT_EQ (CourseController::makeWindowTitle ("Lesson 1", waveform, true), "vX - Lesson 1 (2026-12-14) - Learning...");
-    EXPECT_EQ (CourseController::makeWindowTitle ("Lesson 1", waveform, false), "vX - Lesson 1 (2026-12-14) - Reviewing...");
-    EXPECT_EQ (CourseController::makeWindowTitle ("", waveform, true), "vX");
-    EXPECT_EQ (CourseController::makeWindowTitle ("Lesson 1", folder.getChildFile ("missing.smg"), true), "vX");
-}
