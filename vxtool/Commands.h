@@ -17,6 +17,7 @@ int runImportCommand (const StringArray& args);
 int runPackCommand (const StringArray& args);
 int runUnpackCommand (const StringArray& args);
 int runScanCommand (const StringArray& args);
+int runSplitCommand (const StringArray& args);
 
 // Prints to stdout / stderr.
 void printOut (const String& text);

@@ -16,6 +16,8 @@ namespace
         { "pack", "pack   (the temp folder's course into the library)", runPackCommand },
         { "unpack", "unpack PACKAGE   (into the empty temp folder)", runUnpackCommand },
         { "scan", "scan   (library courses and sentences due now)", runScanCommand },
+        { "split", "split COURSE_XML [--sentence N]   (the automatic split's cut points of sentence N, from 1)",
+          runSplitCommand },
     };
 
     void printUsage()
