@@ -2,6 +2,7 @@
 
 AudioSentencesPlayer::AudioSentencesPlayer()
 {
+    readAheadThread.startThread (Thread::Priority::high);
     reset();
 }
 
@@ -9,6 +10,7 @@ AudioSentencesPlayer::~AudioSentencesPlayer()
 {
     transportSource.setSource (nullptr);
     effectSource.reset();
+    readAheadThread.stopThread (2000);
 }
 
 void AudioSentencesPlayer::reset()
@@ -16,6 +18,7 @@ void AudioSentencesPlayer::reset()
     transportSource.stop();
     transportSource.setSource (nullptr);
     effectSource.reset();
+    bufferedReader = nullptr;
     gain = 1.0f;
 }
 
@@ -29,12 +32,20 @@ void AudioSentencesPlayer::loadSentence (AudioFormatReader* reader)
     if (reader == nullptr)
     {
         effectSource.reset();
+        bufferedReader = nullptr;
         stop(); // tells playbackStopped and listens again
         return;
     }
 
     const double sourceRate = reader->sampleRate;
-    effectSource = std::make_unique<EffectAudioSource> (reader, true);
+
+    // About two seconds are decoded ahead; the audio thread never waits for
+    // them (a block that is not ready yet plays as silence).
+    auto* buffered = new BufferingAudioReader (reader, readAheadThread, (int) jmax (8192.0, sourceRate * 2.0));
+    buffered->setReadTimeout (0);
+    effectSource = std::make_unique<EffectAudioSource> (buffered, true);
+    bufferedReader = buffered;
+    waitUntilBuffered (0);
     effectSource->setInitialGain (gain.load());
     transportSource.setSource (effectSource.get(), 0, nullptr, sourceRate);
 
@@ -44,8 +55,33 @@ void AudioSentencesPlayer::loadSentence (AudioFormatReader* reader)
     listenAgain();
 }
 
+void AudioSentencesPlayer::waitUntilBuffered (int64 position)
+{
+    if (bufferedReader == nullptr || position < 0 || position >= bufferedReader->lengthInSamples)
+        return;
+
+    // A read tells the read-ahead thread where to go and says whether the
+    // samples there are ready.
+    const int numChannels = jmax (1, (int) bufferedReader->numChannels);
+    const int numSamples = (int) jmin ((int64) 256, bufferedReader->lengthInSamples - position);
+    HeapBlock<int> scratch ((size_t) (numChannels * numSamples));
+    HeapBlock<int*> channels ((size_t) numChannels + 1, true);
+
+    for (int i = 0; i < numChannels; ++i)
+        channels[i] = scratch + i * numSamples;
+
+    const auto giveUp = Time::getMillisecondCounter() + 1000;
+
+    while (! bufferedReader->read (channels.get(), numChannels, position, numSamples, false)
+           && Time::getMillisecondCounter() < giveUp)
+        Thread::sleep (1);
+}
+
 void AudioSentencesPlayer::play (double startSeconds)
 {
+    if (startSeconds >= 0 && bufferedReader != nullptr)
+        waitUntilBuffered ((int64) (startSeconds * bufferedReader->sampleRate));
+
     startAndTell ([this, startSeconds]
     {
         // The transport ignores a position while it doesn't know its sample rate.

@@ -7,6 +7,11 @@
 // Its AudioSourcePlayer is not an audio callback of the device manager: the
 // mixer window forwards the device callbacks to it, so the player is heard
 // only while that window exists.
+//
+// The course audio is decoded ahead on a thread of the player's own, so the
+// audio thread only copies samples that are already in memory: it never
+// reads the file or decodes. Loading a sentence and starting at a new place
+// wait (on the message thread) until the first samples there are ready.
 class AudioSentencesPlayer : public TransportPlayer<AudioSentencesPlayer>
 {
 public:
@@ -36,7 +41,10 @@ public:
 
 private:
     bool hasSource() const override { return effectSource != nullptr; }
+    void waitUntilBuffered (int64 position);
 
+    TimeSliceThread readAheadThread { "Sentence read-ahead" };
+    AudioFormatReader* bufferedReader = nullptr; // owned by effectSource
     std::unique_ptr<EffectAudioSource> effectSource;
     std::atomic<float> gain { 1.0f };
 

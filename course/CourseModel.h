@@ -45,6 +45,15 @@ public:
 
         virtual void updateWindowTitle (bool showCourse) = 0;
         virtual void updateNoteIndicator() = 0;
+
+        // Review: one of today's due sentences was answered (the count of
+        // due sentences drops by one).
+        virtual void dueSentenceAnswered() {}
+        // Review: the learner chose to go on to the next due course (credit,
+        // save, pack and close this one, open the next).
+        virtual void finishReview() {}
+        // Review: the learner chose interpret training on the current sentence.
+        virtual void interpretCurrentSentence() {}
     };
 
     // Sentence states of getSentenceState.
@@ -100,6 +109,15 @@ public:
     // reader), or nullptr for an index outside the sentences. Its range is
     // kept inside the audio whatever the stored positions say.
     std::unique_ptr<AudioSubsectionReader> createSentenceReader (int index) const;
+    // The samples of the course audio that sentence index reads: its stored
+    // range kept inside the audio (empty outside the sentences).
+    Range<int64> getSentenceAudioRange (int index) const;
+    // Samples start..end (inclusive) kept inside an audio of audioLength
+    // samples, never running backwards.
+    static Range<int64> getAudioRange (int64 start, int64 end, int64 audioLength);
+    // The audio a course XML plays: its AudioFile while it is learned, its
+    // name + ".ogg" beside it once it is reviewed.
+    static File getCourseAudioFile (const XmlElement& course, const File& xmlFile);
 
     // Property of sentence index, or of the course for -1.
     var getSentenceProperty (int index, const Identifier& name) const;
@@ -119,6 +137,81 @@ public:
     bool isSentenceDue (int index) const;
     bool hasDueSentences() const;
     bool isCurrentFirstDue() const;
+
+    //==============================================================================
+    // Editing. Each operation is one named undo step of the undo manager; a
+    // refusal is reported in a box and changes nothing. Sample positions are
+    // those of the course audio; no operation lets a sentence's start pass
+    // its end.
+
+    // Cuts the current sentence at its pauses ("Auto split sentence"), after
+    // the analysis has run behind a progress window; refuses with "Sorry,
+    // can't split this sentence" when it finds fewer than two cuts.
+    void autoSplitCurrentSentence();
+    // Cuts sentence index after each of the cut points (ascending absolute
+    // positions inside it) as one step "Auto split sentence"; the first
+    // piece stays current. False (and nothing changes) for no points or
+    // points outside the sentence.
+    bool splitSentenceAtCutPoints (int index, const Array<int>& cutPoints);
+
+    // Splits sentence index after `offset` samples from its start ("Split
+    // sentence"); each piece must be longer than 0.3 s. The second piece
+    // becomes current and is cued.
+    void splitSentence (int index, int offset);
+    // Joins sentence index with the next one ("Merge sentences"), unless a
+    // second or more lies between them.
+    void mergeWithNext (int index);
+    // Removes sentence index ("Remove sentence"): not the only one, not an
+    // unfamiliar one. Its stretch stays a gap.
+    void removeSentence (int index);
+    // Moves the start / end of sentence index ("Adjust the sentence's start"
+    // / "... ending"). With EffOtherWhenAdjust the touching edge of the
+    // neighbour moves along, and the neighbour keeps at least
+    // minimumSentenceSamples(); without it the edge stops at the audio's
+    // bounds and CourseLength follows the change.
+    void setSentenceStart (int index, int newStart);
+    void setSentenceEnd (int index, int newEnd);
+    // The step commands: the current sentence's edge by delta samples.
+    void moveCurrentStart (int delta);
+    void moveCurrentEnd (int delta);
+
+    // 0.3 s + 1 sample at the course sample rate: the least a neighbour
+    // keeps when edges move together (also the least an edge drag leaves).
+    static int minimumSentenceSamples();
+
+    //==============================================================================
+    // Review scheduling. The bookkeeping is not undoable; marking and
+    // unmarking a sentence is.
+
+    // The next review interval in days after an answer, by the settings.
+    int nextIntervalDays (int currentDays, bool correct) const;
+    // Sets the next interval and review date of an unfamiliar sentence after
+    // an answer (graduates it at MaxIntervalDays).
+    void rescheduleSentence (int index, bool correct);
+    // The current sentence: marks it unfamiliar ("Set sentence need review"),
+    // or shows its review information with the choice "Stop review"
+    // ("Sentence stop review").
+    void toggleNeedReview();
+    // Moves on to the next due card, or ends the day's review of the course
+    // with its prompts.
+    void continueReview();
+    // True when every unfamiliar sentence has its foreign text; otherwise
+    // makes the first one without it current, cues it and shows it.
+    bool checkUnfamiliarTexts();
+    // True (and marks the course finished) when every unfamiliar sentence
+    // has graduated.
+    bool checkCourseFinished();
+    // The end of a day's review: credits due sentences when reviews are not
+    // dictated, then sets the course's next review date and its count.
+    void updateCourseSchedule();
+    // At archiving, after the course audio was rendered: lays the sentences
+    // end to end at the render sample rate, starts the schedule and saves.
+    // On a failed write it reports it, puts the course back as it was and
+    // returns false.
+    bool prepareForReview();
+    // Stops playback and opens the current card's dictation when it is due
+    // and not yet answered.
+    bool focusCurrentDictation();
 
     //==============================================================================
     // SentenceComponent::Listener
@@ -153,8 +246,30 @@ private:
     void setStatusField (int field, const String& text);
     bool loadThumbnail (const File& waveformFile);
 
+    // A reader of sentence index over a reader of its own on the course
+    // audio, for work on another thread; the shared one if that fails.
+    std::unique_ptr<AudioFormatReader> createIndependentSentenceReader (int index) const;
+    // Makes a sentence current, cues it from its start and scrolls both
+    // views to it.
+    void makeCurrentAndShow (int index);
+    // Brings both components of a sentence back to the tree's positions
+    // (after an edge move that the limits held back).
+    void syncSentenceComponents (int index);
+    // An integer property of a sentence (or of the course for -1), 0 when
+    // absent; adding to it is review bookkeeping, not undoable.
+    int getSentenceInt (int index, const Identifier& name) const;
+    void addToSentenceInt (int index, const Identifier& name, int delta);
+    // CourseLength + delta, undoable.
+    void addToCourseLength (int64 delta);
+    int countUnfamiliarSentences() const;
+    int getCardIndex (SentenceComponent* card) const;
+    // EffOtherWhenAdjust, TransWhenReview (on without settings).
+    bool isEffectingOther() const;
+    bool isReviewDictated() const;
+
     //==============================================================================
     File courseFile;
+    File audioFile;
     ValueTree courseTree;
     Controller* controller = nullptr;
     OwnedArray<SentenceComponent> thumbSentences;

@@ -40,13 +40,10 @@ int CourseValues::parseInt (const String& text)
     return clampToInt (parseInteger (text));
 }
 
-int CourseValues::readPosition (const var& value)
+int64 CourseValues::readInteger (const var& value)
 {
-    if (value.isInt() || value.isBool())
-        return (int) value;
-
-    if (value.isInt64())
-        return clampToInt ((int64) value);
+    if (value.isInt() || value.isBool() || value.isInt64())
+        return (int64) value;
 
     if (value.isDouble())
     {
@@ -55,8 +52,13 @@ int CourseValues::readPosition (const var& value)
         if (std::isnan (d))
             return 0;
 
-        return clampToInt ((int64) jlimit (-9.0e18, 9.0e18, d));
+        return (int64) jlimit (-9.0e18, 9.0e18, d);
     }
 
-    return parseInt (value.toString());
+    return parseInteger (value.toString());
+}
+
+int CourseValues::readPosition (const var& value)
+{
+    return clampToInt (readInteger (value));
 }

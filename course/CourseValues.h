@@ -11,6 +11,8 @@ struct CourseValues
     static int64 parseInteger (const String& text);
     static int parseInt (const String& text);
 
-    // A stored sample position as an int, whatever the var holds.
+    // A stored number as an int64 / a sample position as an int, whatever
+    // the var holds.
+    static int64 readInteger (const var& value);
     static int readPosition (const var& value);
 };

@@ -27,3 +27,17 @@ bool ReviewSentence::answerMatches() const
 {
     return answerEditor->getText().trim() == foreignLabel->getText().trim();
 }
+
+bool ReviewSentence::beginAnswer()
+{
+    if (! isDue || answerMatches())
+        return false;
+
+    answerEditor->setReadOnly (false);
+    answerEditor->setCaretVisible (true);
+
+    if (answerEditor->isShowing())
+        answerEditor->grabKeyboardFocus();
+
+    return true;
+}

@@ -19,6 +19,10 @@ public:
     // The answer typed so far equals the foreign text (both trimmed).
     bool answerMatches() const;
 
+    // Opens the answer editor for typing when the card is due and not yet
+    // answered, with the keyboard focus; false otherwise.
+    bool beginAnswer();
+
     TextEditor& getAnswerEditor() const noexcept { return *answerEditor; }
 
 protected:

@@ -19,6 +19,7 @@ int runUnpackCommand (const StringArray& args);
 int runScanCommand (const StringArray& args);
 int runRenderCommand (const StringArray& args);
 int runMobileCommand (const StringArray& args);
+int runSplitCommand (const StringArray& args);
 
 // Prints to stdout / stderr.
 void printOut (const String& text);

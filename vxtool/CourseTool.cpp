@@ -4,6 +4,9 @@
 #include "app/SystemData.h"
 #include "audio/VxAudioFormats.h"
 
+#include <cstdio>
+#include <unistd.h>
+
 ScopedFormatManager::ScopedFormatManager()
 {
     if (formatManager == nullptr)
@@ -32,4 +35,28 @@ bool checkTempFolderIsEmpty (const String& commandName)
     }
 
     return true;
+}
+
+TerminalProgress::TerminalProgress() : enabled (isatty (fileno (stderr)) != 0)
+{
+}
+
+void TerminalProgress::show (double proportion)
+{
+    const int percent = jlimit (0, 100, (int) (proportion * 100.0));
+
+    if (! enabled || percent == lastShown)
+        return;
+
+    lastShown = percent;
+    const int filled = percent * 40 / 100;
+    std::fprintf (stderr, "\r[%s%s] %3d%%", String::repeatedString ("#", filled).toRawUTF8(),
+                  String::repeatedString ("-", 40 - filled).toRawUTF8(), percent);
+    std::fflush (stderr);
+}
+
+void TerminalProgress::finish()
+{
+    if (enabled && lastShown >= 0)
+        std::fprintf (stderr, "\n");
 }

@@ -17,3 +17,15 @@ private:
 // True when the temp folder holds no file; otherwise prints why a command
 // that fills it refuses to run.
 bool checkTempFolderIsEmpty (const String& commandName);
+
+// A progress bar on stderr, only when it is a terminal.
+struct TerminalProgress
+{
+    TerminalProgress();
+
+    void show (double proportion);
+    void finish();
+
+    bool enabled = false;
+    int lastShown = -1;
+};

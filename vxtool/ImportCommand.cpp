@@ -5,39 +5,6 @@
 #include "course/CourseImporter.h"
 #include "app/SystemData.h"
 
-#include <cstdio>
-#include <unistd.h>
-
-namespace
-{
-    // A progress bar on stderr, only when it is a terminal.
-    struct TerminalProgress
-    {
-        bool enabled = isatty (fileno (stderr)) != 0;
-        int lastShown = -1;
-
-        void show (double proportion)
-        {
-            const int percent = jlimit (0, 100, (int) (proportion * 100.0));
-
-            if (! enabled || percent == lastShown)
-                return;
-
-            lastShown = percent;
-            const int filled = percent * 40 / 100;
-            std::fprintf (stderr, "\r[%s%s] %3d%%", String::repeatedString ("#", filled).toRawUTF8(),
-                          String::repeatedString ("-", 40 - filled).toRawUTF8(), percent);
-            std::fflush (stderr);
-        }
-
-        void finish()
-        {
-            if (enabled && lastShown >= 0)
-                std::fprintf (stderr, "\n");
-        }
-    };
-}
-
 int runImportCommand (const StringArray& args)
 {
     File folder;

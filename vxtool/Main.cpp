@@ -18,6 +18,8 @@ namespace
         { "scan", "scan   (library courses and sentences due now)", runScanCommand },
         { "render",   "render COURSE_XML --out FILE [--times N] [--gap F]", runRenderCommand },
         { "mobile",   "mobile COURSE_XML", runMobileCommand },
+        { "split", "split COURSE_XML [--sentence N]   (the automatic split's cut points of sentence N, from 1)",
+          runSplitCommand },
     };
 
     void printUsage()

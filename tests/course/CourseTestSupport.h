@@ -51,11 +51,14 @@ struct StandInController : public CourseModel::Controller
     void layoutSentences() override { ++layouts; }
     void updateWindowTitle (bool) override { ++titles; }
     void updateNoteIndicator() override { ++noteIndicators; }
+    void dueSentenceAnswered() override { ++dueAnswered; }
+    void finishReview() override { ++finishes; }
+    void interpretCurrentSentence() override { ++interprets; }
 
     void reset()
     {
         cues.clear(); times.clear(); scrolls.clear(); inserted.clear(); removed.clear(); fields.clear();
-        loads = stops = layouts = titles = noteIndicators = 0;
+        loads = stops = layouts = titles = noteIndicators = dueAnswered = finishes = interprets = 0;
     }
 
     std::vector<Cue> cues;
@@ -65,7 +68,14 @@ struct StandInController : public CourseModel::Controller
     std::vector<std::pair<int, int>> removed;
     HashMap<int, String> fields;
     int loads = 0, stops = 0, layouts = 0, titles = 0, noteIndicators = 0;
+    int dueAnswered = 0, finishes = 0, interprets = 0;
 };
 
 // Runs the message loop until the condition holds or the time is up.
 bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// Runs the message loop until the model has written its pending change.
+inline bool waitUntilSaved (CourseModel& model)
+{
+    return runMessageLoopUntil ([&] { return ! model.isSavePending(); });
+}
