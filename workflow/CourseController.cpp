@@ -302,6 +302,25 @@ String CourseController::makeWindowTitle (const String& courseName, const File& 
            + (learning ? TRANS (" - Learning...") : TRANS (" - Reviewing..."));
 }
 
+// The learning and review cycle and the navigation: placeholders until the
+// workflow and the sequencing land.
+bool CourseController::chooseAndOpenFile() { return false; }
+void CourseController::archiveCourse() {}
+void CourseController::finishReview() {}
+void CourseController::giveUpCourse() {}
+bool CourseController::renderCourseAudio() { return false; }
+bool CourseController::generateMobileFile() { return false; }
+void CourseController::generateCourseware() {}
+void CourseController::toggleNoteBook() {}
+void CourseController::togglePreferences() {}
+void CourseController::goToStartOfCurrentSentence() {}
+void CourseController::goToFirstSentence() {}
+void CourseController::goToLastSentence() {}
+void CourseController::goToPreviousSentence() {}
+void CourseController::goToNextSentence() {}
+void CourseController::pageUp() {}
+void CourseController::pageDown() {}
+
 void CourseController::dictateOn() {}
 void CourseController::dictateOff() {}
 

@@ -73,6 +73,27 @@ public:
     // comes from the waveform file's name (2026-1214-1358-12 is 2026-12-14).
     static String makeWindowTitle (const String& courseName, const File& waveformFile, bool learning);
 
+    //==============================================================================
+    // The learning and review cycle (the command center calls these).
+    bool chooseAndOpenFile();
+    void archiveCourse();
+    void finishReview();
+    void giveUpCourse();
+    bool renderCourseAudio();
+    bool generateMobileFile();
+    void generateCourseware();
+    void toggleNoteBook();
+    void togglePreferences();
+
+    // Navigation through the course (the "Play" and "View" commands).
+    void goToStartOfCurrentSentence();
+    void goToFirstSentence();
+    void goToLastSentence();
+    void goToPreviousSentence();
+    void goToNextSentence();
+    void pageUp();
+    void pageDown();
+
     // Dictation mode while a card text is being typed: hooks of the
     // playback sequencing.
     void dictateOn();

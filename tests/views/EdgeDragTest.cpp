@@ -44,33 +44,34 @@ TEST (EdgeDrag, EdgesStopAtTheStartTheEndAndTheShortestSentence)
     struct Case
     {
         const char* what;
+        int block;
         bool left;
         int dx;
         int expectedStart, expectedEnd;
     };
 
     const Case cases[] = {
-        { "left edge moved 20 px right",     true,   20, 88200 + 20 * 630, 264600 },
-        { "left edge moved 30 px left",      true,  -30, 88200 - 30 * 630, 264600 },
-        { "left edge past the course start", true, -200, 0, 264600 },
-        { "left edge past the end",          true,  300, 264600 - minimumSamples, 264600 },
-        { "right edge moved 30 px left",     false, -30, 88200, 264600 - 30 * 630 },
-        { "right edge past the audio's end", false, 400, 88200, 441000 },
-        { "right edge past the start",       false, -300, 88200, 88200 + minimumSamples },
+        { "left edge moved 20 px right",     1, true,   20, 88200 + 20 * 630, 264600 },
+        { "left edge moved 30 px left",      1, true,  -30, 88200 - 30 * 630, 264600 },
+        { "left edge past the course start", 0, true, -200, 0, 88200 },
+        { "left edge past the end",          1, true,  300, 264600 - minimumSamples, 264600 },
+        { "right edge moved 30 px left",     1, false, -30, 88200, 264600 - 30 * 630 },
+        { "right edge past the audio's end", 2, false, 400, 264600, 441000 },
+        { "right edge past the start",       1, false, -300, 88200, 88200 + minimumSamples },
     };
 
     for (auto& c : cases)
     {
         StripFixture f (sentences);
         ASSERT_TRUE (f.loaded);
-        Drag drag (f, 1, c.left);
+        Drag drag (f, c.block, c.left);
 
         drag.start();
         drag.moveTo (c.dx / 2);
         drag.moveTo (c.dx);
         drag.release (c.dx);
 
-        auto& block = drag.thumb (1);
+        auto& block = drag.thumb (c.block);
         EXPECT_EQ (block.getStartSample(), c.expectedStart) << c.what;
         EXPECT_EQ (block.getEndSample(), c.expectedEnd) << c.what;
 
