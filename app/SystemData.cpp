@@ -114,6 +114,20 @@ namespace
         return VxLookAndFeel::getDefaultFont().withHeight (22.0f).toString();
     }
 
+    // The native text is Chinese whatever the interface language, and text
+    // drawn here takes no other typeface for the glyphs its own lacks: its
+    // default is the interface font that Chinese would get.
+    String defaultNativeFontDescription()
+    {
+        const auto name = VxLookAndFeel::chooseTypefaceName (2, "zh", VxLookAndFeel::getInstalledTypefaceNames());
+        return Font (name, 22.0f, Font::plain).toString();
+    }
+
+    String defaultFontDescription (const char* key)
+    {
+        return String (key) == "NativeFont" ? defaultNativeFontDescription() : defaultTextFontDescription();
+    }
+
     template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
     template <class... Ts> Overloaded (Ts...) -> Overloaded<Ts...>;
 }
@@ -158,6 +172,7 @@ SystemData::SystemData (LookAndFeel* lf) : lookAndFeel (lf)
     userKeyMapping = properties->getXmlValue ("UserKeyMapping");
     mainWindowState = properties->getValue ("MainWindowState", "fs 50, 50, 800, 600");
     fileBrowseRoot = properties->getValue ("FileBrowseRoot", "");
+    versionCheckUrl = properties->getValue ("VersionCheckUrl", "");
 
     loadSettings();
     installTranslation();
@@ -185,7 +200,7 @@ void SystemData::loadSettings()
             [&] (double SystemData::*f) { this->*f = properties->getValue (s.key, s.defaultText).getDoubleValue(); },
             [&] (float SystemData::*f)  { this->*f = (float) properties->getValue (s.key, s.defaultText).getDoubleValue(); },
             [&] (Colour SystemData::*f) { this->*f = Colour::fromString (properties->getValue (s.key, s.defaultText)); },
-            [&] (Font SystemData::*f)   { this->*f = Font::fromString (properties->getValue (s.key, defaultTextFontDescription())); },
+            [&] (Font SystemData::*f)   { this->*f = Font::fromString (properties->getValue (s.key, defaultFontDescription (s.key))); },
         }, s.field);
     }
 }
@@ -223,7 +238,7 @@ void SystemData::resetAllSettings()
 
     VxLookAndFeel::setInterfaceLanguage (language);
     foreignFont = Font::fromString (defaultTextFontDescription());
-    nativeFont = foreignFont;
+    nativeFont = Font::fromString (defaultNativeFontDescription());
     saveSettings();
 }
 

@@ -52,6 +52,9 @@ public:
     std::unique_ptr<XmlElement> userKeyMapping;
     String mainWindowState;
     String fileBrowseRoot;
+    // The address that answers with the latest version's text
+    // ("VersionCheckUrl"); empty, the default, asks nobody.
+    String versionCheckUrl;
 
     int language = 2;
     Colour statusbarBgColour, statusbarTextColour;

@@ -4,9 +4,54 @@ namespace
 {
     std::atomic<int> interfaceLanguage { 2 }; // a first start shows the Chinese interface
 
+   #if JUCE_LINUX || JUCE_BSD
+    // The framework's font scan here skips TrueType collections (".ttc"), the
+    // form most Chinese typefaces come in (their faces also draw Latin text,
+    // unlike the single-file fallbacks). It reads them through links named
+    // ".ttf" in a folder of the user's cache.
+    void registerFontCollections()
+    {
+        const auto home = File::getSpecialLocation (File::userHomeDirectory);
+        const File folders[] = { File ("/usr/share/fonts"), File ("/usr/local/share/fonts"),
+                                 home.getChildFile (".local/share/fonts"), home.getChildFile (".fonts") };
+        Array<File> collections;
+
+        for (auto& folder : folders)
+            if (folder.isDirectory())
+                folder.findChildFiles (collections, File::findFiles, true, "*.ttc;*.TTC");
+
+        if (collections.isEmpty())
+            return;
+
+        const auto cache = SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
+        const auto cacheFolder = File::isAbsolutePath (cache) ? File (cache) : home.getChildFile (".cache");
+        const auto linkFolder = cacheFolder.getChildFile ("vx/font-collections");
+
+        linkFolder.deleteRecursively();
+
+        if (! linkFolder.createDirectory())
+            return;
+
+        for (int i = 0; i < collections.size(); ++i)
+        {
+            const auto link = linkFolder.getChildFile (String (i) + "-" + collections[i].getFileNameWithoutExtension() + ".ttf");
+            collections.getReference (i).createSymbolicLink (link, true);
+        }
+
+        Typeface::scanFolderForFonts (linkFolder);
+    }
+   #endif
+
     const StringArray& installedTypefaceNames()
     {
-        static const StringArray names = Font::findAllTypefaceNames();
+        static const StringArray names = []
+        {
+           #if JUCE_LINUX || JUCE_BSD
+            registerFontCollections();
+           #endif
+            return Font::findAllTypefaceNames();
+        }();
+
         return names;
     }
 
@@ -19,6 +64,8 @@ namespace
         return {};
     }
 }
+
+const StringArray& VxLookAndFeel::getInstalledTypefaceNames() { return installedTypefaceNames(); }
 
 void VxLookAndFeel::setInterfaceLanguage (int language) { interfaceLanguage = language; }
 int VxLookAndFeel::getInterfaceLanguage() { return interfaceLanguage; }

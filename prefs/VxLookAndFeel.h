@@ -21,6 +21,10 @@ public:
                                       const StringArray& installed);
     static bool isChineseLanguage (int interfaceLanguage, const String& systemLanguage);
 
+    // The installed typeface names (found once; here also the faces of
+    // TrueType collections).
+    static const StringArray& getInstalledTypefaceNames();
+
     // Told by the settings store whenever the "Language" setting is read.
     static void setInterfaceLanguage (int language);
     static int getInterfaceLanguage();

@@ -11,6 +11,10 @@ public:
 
     void setNeedReview (bool shouldNeedReview) override;
 
+    // Opens the foreign text's editor; when one of the two texts is being
+    // edited, keeps what was typed and moves to the other text.
+    void switchTextEditor() override;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LearnSentence)
 };

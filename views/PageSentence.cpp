@@ -1,4 +1,17 @@
 #include "views/PageSentence.h"
+#include "app/window/CommandIds.h"
+#include "app/window/SentenceMenu.h"
+#include "app/Globals.h"
+#include "app/SystemData.h"
+
+namespace
+{
+    void invokeCommand (CommandID id)
+    {
+        if (commandManager != nullptr)
+            commandManager->invokeDirectly (id, true);
+    }
+}
 
 TextLabel::TextLabel (PageSentence& owner, const String& name, const String& text)
     : Label (name, text), ownerSentence (owner)
@@ -6,6 +19,60 @@ TextLabel::TextLabel (PageSentence& owner, const String& name, const String& tex
 }
 
 TextLabel::~TextLabel() = default;
+
+TextLabel::TextEditorWithMenu::TextEditorWithMenu (TextLabel& owner)
+    : TextEditor (owner.getName()), ownerLabel (owner)
+{
+}
+
+TextLabel::TextEditorWithMenu::~TextEditorWithMenu() = default;
+
+void TextLabel::mouseDown (const MouseEvent& e)
+{
+    if (auto* parent = getParentComponent())
+        parent->mouseDown (e.getEventRelativeTo (parent));
+}
+
+void TextLabel::mouseUp (const MouseEvent& e)
+{
+    Component::SafePointer<Component> safeThis (this);
+
+    if (auto* parent = getParentComponent())
+        parent->mouseUp (e.getEventRelativeTo (parent));
+
+    if (safeThis != nullptr)
+        Label::mouseUp (e);
+}
+
+TextEditor* TextLabel::createEditorComponent()
+{
+    auto* editor = new TextEditorWithMenu (*this);
+    editor->applyFontToAllText (getLookAndFeel().getLabelFont (*this));
+    copyAllExplicitColoursTo (*editor);
+
+    if (isColourSpecified (Label::textWhenEditingColourId))
+        editor->setColour (TextEditor::textColourId, findColour (Label::textWhenEditingColourId));
+
+    if (isColourSpecified (Label::backgroundWhenEditingColourId))
+        editor->setColour (TextEditor::backgroundColourId, findColour (Label::backgroundWhenEditingColourId));
+
+    if (isColourSpecified (Label::outlineWhenEditingColourId))
+        editor->setColour (TextEditor::focusedOutlineColourId, findColour (Label::outlineWhenEditingColourId));
+
+    return editor;
+}
+
+void TextLabel::editorShown (TextEditor* editor)
+{
+    Label::editorShown (editor);
+    invokeCommand (CommandIds::dictateOn);
+}
+
+void TextLabel::editorAboutToBeHidden (TextEditor* editor)
+{
+    Label::editorAboutToBeHidden (editor);
+    invokeCommand (CommandIds::dictateOff);
+}
 
 //==============================================================================
 PageSentence::PageSentence (AudioThumbnail& thumbnailToUse, int start, int end)
@@ -16,6 +83,9 @@ PageSentence::PageSentence (AudioThumbnail& thumbnailToUse, int start, int end)
     foreignMark = std::make_unique<TextLabel> (*this, "foreignMark", "T: ");
     nativeMark = std::make_unique<TextLabel> (*this, "nativeMark", "R: ");
 
+    foreignMark->setFont (Font (22.0f, Font::bold));
+    nativeMark->setFont (Font (20.0f, Font::bold));
+
     for (auto* label : { foreignLabel.get(), nativeLabel.get() })
     {
         label->setEditable (false, true, false);
@@ -24,6 +94,8 @@ PageSentence::PageSentence (AudioThumbnail& thumbnailToUse, int start, int end)
 
     for (auto* label : { foreignMark.get(), nativeMark.get(), foreignLabel.get(), nativeLabel.get() })
         addAndMakeVisible (label);
+
+    applyTextStyle();
 }
 
 PageSentence::~PageSentence() = default;
@@ -52,4 +124,72 @@ void PageSentence::labelTextChanged (Label* label)
         callListeners ([&] (SentenceComponent::Listener& l) { l.foreignTextEdited (this, text); });
     else if (label == nativeLabel.get())
         callListeners ([&] (SentenceComponent::Listener& l) { l.nativeTextEdited (this, text); });
+}
+
+void PageSentence::applyTextStyle()
+{
+    if (systemData == nullptr)
+        return;
+
+    foreignLabel->setFont (systemData->foreignFont.withStyle (systemData->foreignFontStyle));
+    nativeLabel->setFont (systemData->nativeFont.withStyle (systemData->nativeFontStyle));
+    foreignLabel->setColour (Label::textColourId, systemData->foreignTextColour);
+    nativeLabel->setColour (Label::textColourId, systemData->nativeTextColour);
+    foreignMark->setColour (Label::textColourId, systemData->foreignTextColour.withAlpha (0.4f));
+    nativeMark->setColour (Label::textColourId, systemData->nativeTextColour.withAlpha (0.4f));
+}
+
+//==============================================================================
+void PageSentence::paint (Graphics& g)
+{
+    if (selected && systemData != nullptr)
+    {
+        g.setColour (systemData->pageHighlightColour);
+        g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
+    }
+
+    if (courseSampleRate <= 0)
+        return;
+
+    // The miniature shows the sentence at 70 pixels a second, whatever the zoom.
+    const double seconds = ((double) endSample - startSample) / courseSampleRate;
+    const int w = (int) jmin ((double) getWidth() - 42.0, std::floor (seconds * 70.0 + 0.5));
+
+    if (w <= 0)
+        return;
+
+    if (systemData != nullptr)
+        g.setColour (needReview ? systemData->pageReviewThumbColour : systemData->pageThumbColour);
+
+    thumbnail.drawChannels (g, { 32, 0, w, 30 }, startSample / courseSampleRate, endSample / courseSampleRate, 1.0f);
+}
+
+void PageSentence::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+
+    nativeMark->setBounds (0, 65, 35, 35);
+    foreignMark->setBounds (0, 30, 35, 35);
+    nativeLabel->setBounds (25, h - 35, w - 30, 35);
+    foreignLabel->setBounds (25, h - 70, w - 30, 35);
+}
+
+void PageSentence::mouseDown (const MouseEvent& e)
+{
+    if (e.mods.isLeftButtonDown())
+        callListeners ([this] (SentenceComponent::Listener& l) { l.sentenceMouseDown (this); });
+}
+
+void PageSentence::mouseUp (const MouseEvent& e)
+{
+    callListeners ([this] (SentenceComponent::Listener& l) { l.sentenceClicked (this, -1); });
+
+    if (e.mods.isPopupMenu())
+        SentenceMenu::show (SentenceMenu::pageSentence);
+}
+
+void PageSentence::mouseDoubleClick (const MouseEvent&)
+{
+    invokeCommand (CommandIds::joinExitReview);
 }

@@ -4,7 +4,9 @@
 
 class PageSentence;
 
-// A text line of a page card; it knows the card that created it.
+// A text line of a page card; it knows the card that created it. A press on
+// it reaches the card; while its editor is open the player dictates (the
+// commands "Dictate on" and "Dictate off").
 class TextLabel : public Label
 {
 public:
@@ -13,14 +15,39 @@ public:
 
     PageSentence& getOwnerSentence() const noexcept { return ownerSentence; }
 
+    // The editor of a card text: a text editor that knows its label.
+    class TextEditorWithMenu : public TextEditor
+    {
+    public:
+        explicit TextEditorWithMenu (TextLabel& owner);
+        ~TextEditorWithMenu() override;
+
+        TextLabel& getOwnerLabel() const noexcept { return ownerLabel; }
+
+    private:
+        TextLabel& ownerLabel;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextEditorWithMenu)
+    };
+
+    void mouseDown (const MouseEvent&) override;
+    void mouseUp (const MouseEvent&) override;
+
+protected:
+    TextEditor* createEditorComponent() override;
+    void editorShown (TextEditor*) override;
+    void editorAboutToBeHidden (TextEditor*) override;
+
 private:
     PageSentence& ownerSentence;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextLabel)
 };
 
-// A sentence as a card on a page: its foreign text (what is heard) and its
-// native text (the translation), each editable by a double-click.
+// A sentence as a card on a page: a miniature of its waveform, its foreign
+// text (what is heard) and its native text (the translation), each editable
+// by a double-click. A double-click elsewhere on the card marks the sentence
+// unfamiliar or familiar again (the command "Join / exit review").
 class PageSentence : public SentenceComponent,
                      public Label::Listener
 {
@@ -38,8 +65,19 @@ public:
 
     TextLabel& getForeignLabel() const noexcept { return *foreignLabel; }
     TextLabel& getNativeLabel() const noexcept { return *nativeLabel; }
+    TextLabel& getForeignMark() const noexcept { return *foreignMark; }
+    TextLabel& getNativeMark() const noexcept { return *nativeMark; }
+
+    // Fonts and colours of the texts from the settings.
+    void applyTextStyle() override;
 
     void labelTextChanged (Label* label) override;
+
+    void paint (Graphics&) override;
+    void resized() override;
+    void mouseDown (const MouseEvent&) override;
+    void mouseUp (const MouseEvent&) override;
+    void mouseDoubleClick (const MouseEvent&) override;
 
 protected:
     std::unique_ptr<TextLabel> foreignLabel;

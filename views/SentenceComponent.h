@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/JuceHeader.h"
+#include "views/ListenerCalls.h"
 
 // One sentence of the open course as a component: a block of the waveform
 // strip (ThumbSentence) or a card on a page (LearnSentence, ReviewSentence).
@@ -64,15 +65,7 @@ protected:
     template <typename Callback>
     void callListeners (Callback&& callback)
     {
-        for (int i = listeners.size(); --i >= 0;)
-        {
-            i = jmin (i, listeners.size() - 1);
-
-            if (i < 0)
-                break;
-
-            callback (*listeners.getUnchecked (i));
-        }
+        callListenersBackwards (listeners, std::forward<Callback> (callback));
     }
 
     int startSample = 0;

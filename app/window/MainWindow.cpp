@@ -1,29 +1,24 @@
 #include "app/window/MainWindow.h"
+#include "app/window/BaseComponent.h"
+#include "app/window/MainComponent.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
-
-namespace
-{
-    // Stands in for the main area until the course views are built.
-    class PlaceholderContent : public Component
-    {
-    public:
-        PlaceholderContent() { setSize (800, 600); }
-        void paint (Graphics& g) override { g.fillAll (systemData->pagesBgColour); }
-    };
-}
+#include "course/CourseFiles.h"
+#include "workflow/CourseController.h"
 
 MainWindow::MainWindow()
     : DocumentWindow (vxApplicationName, Colours::lightgrey, DocumentWindow::allButtons, true)
 {
     tooltipWindow = std::make_unique<TooltipWindow> (nullptr, 700);
 
-    setContentOwned (new PlaceholderContent(), true);
+    setContentOwned (new BaseComponent(), true);
 
     setResizable (true, false);
     setResizeLimits (616, 430, 8192, 8192);
     centreWithSize (getWidth(), getHeight());
     setUsingNativeTitleBar (true);
+
+    getMainComponent().getController().updateWindowTitle (true);
 
     restoreWindowStateFromString (systemData->mainWindowState);
 
@@ -32,6 +27,8 @@ MainWindow::MainWindow()
 
     if (commandManager != nullptr)
         addKeyListener (commandManager->getKeyMappings());
+
+    resumeOrTidy();
 }
 
 MainWindow::~MainWindow()
@@ -44,6 +41,30 @@ MainWindow::~MainWindow()
 
     tooltipWindow.reset();
     clearContentComponent();
+}
+
+MainComponent& MainWindow::getMainComponent() const
+{
+    return static_cast<BaseComponent*> (getContentComponent())->getMainComponent();
+}
+
+void MainWindow::resumeOrTidy()
+{
+    auto& controller = getMainComponent().getController();
+    const auto tempFolder = SystemData::getTempFolder();
+    const auto courseXml = CourseFiles::getTempCourseFile (TempCourseFileKind::xml);
+
+    if (courseXml.existsAsFile())
+    {
+        controller.openCourse (courseXml);
+        return;
+    }
+
+    if (tempFolder.getNumberOfChildFiles (File::findFilesAndDirectories, "*") > 0)
+        tempFolder.deleteRecursively();
+
+    if (controller.getDueCourses().size() >= systemData->atLeastUnreview)
+        controller.openNextDueCourse();
 }
 
 void MainWindow::closeButtonPressed()

@@ -2,7 +2,12 @@
 
 #include "app/JuceHeader.h"
 
-// The program's only document window.
+class BaseComponent;
+class MainComponent;
+
+// The program's only document window. Opening it builds the whole
+// component tree, then resumes the course left in the temp folder, or
+// clears the folder and opens the next due course when enough are due.
 class MainWindow : public DocumentWindow
 {
 public:
@@ -11,7 +16,11 @@ public:
 
     void closeButtonPressed() override;
 
+    MainComponent& getMainComponent() const;
+
 private:
+    void resumeOrTidy();
+
     std::unique_ptr<TooltipWindow> tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)

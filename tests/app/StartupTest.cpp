@@ -1,38 +1,11 @@
 // Starts the built program under the test display, as a learner would.
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
+#include "support/AppProcess.h"
 #include "app/SystemData.h"
 
 namespace
 {
-    // Window ids of a process whose name matches, via xdotool (empty when none).
-    StringArray findWindows (int pid, const String& namePattern)
-    {
-        String out;
-        runProcess ({ "xdotool", "search", "--all", "--pid", String (pid), "--name", namePattern }, &out, 10000);
-        StringArray ids;
-        ids.addTokens (out, "\n", "");
-        ids.removeEmptyStrings();
-        return ids;
-    }
-
-    bool waitForWindow (int pid, const String& namePattern, int timeoutMs, double* seconds = nullptr)
-    {
-        const auto start = Time::getMillisecondCounterHiRes();
-
-        while (Time::getMillisecondCounterHiRes() - start < timeoutMs)
-        {
-            if (! findWindows (pid, namePattern).isEmpty())
-            {
-                if (seconds != nullptr)
-                    *seconds = (Time::getMillisecondCounterHiRes() - start) / 1000.0;
-                return true;
-            }
-            Thread::sleep (50);
-        }
-        return false;
-    }
-
     String storedSetting (const String& key)
     {
         PropertiesFile::Options o;
@@ -40,44 +13,6 @@ namespace
         PropertiesFile file (SystemData::getSettingsFile(), o);
         return file.getValue (key);
     }
-
-    struct RunningApp
-    {
-        ChildProcess process;
-        int pid = 0;
-
-        // Starts the program through a shell that first tells its process id.
-        bool start()
-        {
-            const String command = "echo $$; exec '" + String (VX_APP_PATH) + "' >/dev/null 2>&1";
-
-            if (! process.start (StringArray { "sh", "-c", command }, ChildProcess::wantStdOut))
-                return false;
-
-            String line;
-            char c = 0;
-            while (process.readProcessOutput (&c, 1) == 1 && c != '\n')
-                line << c;
-
-            pid = line.getIntValue();
-            return pid > 0;
-        }
-
-        // Asks it to quit the way a desktop session does, and waits.
-        int quit()
-        {
-            if (! process.isRunning())
-                return (int) process.getExitCode();
-
-            runProcess ({ "kill", "-TERM", String (pid) });
-            if (! process.waitForProcessToFinish (20000))
-            {
-                process.kill();
-                return -1;
-            }
-            return (int) process.getExitCode();
-        }
-    };
 }
 
 TEST (Startup, FirstStartShowsOneWindowAndStampsTheSettings)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
 #include "prefs/VxLookAndFeel.h"
+#include "app/Globals.h"
+#include "app/SystemData.h"
 
 TEST (VxLookAndFeel, TypefaceFollowsTheInterfaceAndSystemLanguage)
 {
@@ -98,4 +100,29 @@ TEST (VxLookAndFeel, FileRowsShowSizeAndDateOnlyWhenWide)
     EXPECT_TRUE (drawsColumns (451, false));
     EXPECT_FALSE (drawsColumns (450, false));
     EXPECT_FALSE (drawsColumns (600, true));
+}
+
+TEST (VxLookAndFeel, ChineseTypefacesDrawLatinTextToo)
+{
+    // The typefaces of TrueType collections are found, and the one chosen
+    // for Chinese has outlines for English as well; so has the default font
+    // of the native text in the English interface.
+    ScopedServices services (false, 1);
+    const auto name = VxLookAndFeel::chooseTypefaceName (2, "zh", VxLookAndFeel::getInstalledTypefaceNames());
+
+    for (auto& font : { Font (name, 16.0f, Font::plain), systemData->nativeFont })
+    {
+        GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, String::fromUTF8 ("Hello 你好"), 0.0f, 0.0f);
+
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        {
+            if (glyphs.getGlyph (i).isWhitespace())
+                continue;
+
+            Path outline;
+            glyphs.getGlyph (i).createPath (outline);
+            EXPECT_FALSE (outline.isEmpty()) << font.getTypefaceName() << ", glyph " << i;
+        }
+    }
 }

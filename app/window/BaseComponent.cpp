@@ -1,0 +1,51 @@
+#include "app/window/BaseComponent.h"
+#include "app/window/MainComponent.h"
+#include "app/Globals.h"
+#include "app/SystemData.h"
+#include "views/LayoutBarWithBorder.h"
+
+namespace
+{
+    // The file browser's place until the browser itself is there.
+    class FileBrowserPlace : public Component
+    {
+    public:
+        void paint (Graphics& g) override
+        {
+            g.fillAll (systemData != nullptr ? systemData->fbListBgColour : Colour (0xff333333));
+            g.setColour (systemData != nullptr ? systemData->fbRootBgColour.brighter (0.15f) : Colours::grey);
+            g.fillRect (getLocalBounds().removeFromTop (28));
+        }
+    };
+}
+
+BaseComponent::BaseComponent()
+{
+    mainComponent = std::make_unique<MainComponent>();
+    addAndMakeVisible (mainComponent.get());
+
+    layoutBar = std::make_unique<LayoutBarWithBorder> (&layout, 1, true);
+    addAndMakeVisible (layoutBar.get());
+
+    fileBrowserPanel = std::make_unique<FileBrowserPlace>();
+    addAndMakeVisible (fileBrowserPanel.get());
+
+    layout.setItemLayout (0, 450, -1.0, -0.8);
+    layout.setItemLayout (1, 4, 4, 4);
+    layout.setItemLayout (2, 1, -0.8, -0.2);
+
+    setSize (800, 600);
+}
+
+BaseComponent::~BaseComponent()
+{
+    mainComponent.reset();
+    layoutBar.reset();
+    fileBrowserPanel.reset();
+}
+
+void BaseComponent::resized()
+{
+    Component* components[] = { mainComponent.get(), layoutBar.get(), fileBrowserPanel.get() };
+    layout.layOutComponents (components, 3, 0, 0, getWidth(), getHeight(), false, true);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+// The sentence context menu: command items of the process-wide command
+// manager, each with its name, key and enabled state. Context 0 is a strip
+// block, 1 a page card, 2 the background of the strip or the pages (and the
+// floating menu button).
+struct SentenceMenu
+{
+    enum Context
+    {
+        stripSentence = 0,
+        pageSentence = 1,
+        background = 2
+    };
+
+    static PopupMenu build (int context);
+
+    // Opens the menu at the mouse. The chosen command runs after the menu
+    // has closed, so it may delete the component that opened the menu.
+    static void show (int context);
+};

@@ -1,0 +1,129 @@
+#include "app/window/StatusBar.h"
+#include "app/Globals.h"
+#include "app/SystemData.h"
+
+namespace
+{
+    struct LabelSpec
+    {
+        int width;
+        Justification justification;
+        const char* text;
+        const char* tooltip;
+    };
+
+    const LabelSpec labelSpecs[StatusBar::numLabels] = {
+        { 35, Justification::centredRight, "0", "Unfamiliar number" },
+        { 35, Justification::centredLeft, "0", "Sentences number" },
+        { 35, Justification::right, "0", "Nubmer of the selected sentence" },
+        { 70, Justification::left, "0:00.00", "Length of the selected sentence" },
+        { 70, Justification::centredRight, "0:00.00", "Current play position" },
+        { 70, Justification::centredLeft, "0:00.00", "Total length of this course" },
+        { 15, Justification::centred, "/", nullptr },
+        { 15, Justification::centred, "/", nullptr },
+    };
+}
+
+StatusBar::StatusBar()
+{
+    for (auto& spec : labelSpecs)
+    {
+        auto* label = labels.add (new Label ({}, spec.text));
+        label->setFont (Font (18.0f, Font::bold));
+        label->setJustificationType (spec.justification);
+        label->setSize (spec.width, 20);
+        label->setBorderSize ({ 1, 2, 1, 2 });
+
+        if (spec.tooltip != nullptr)
+            label->setTooltip (TRANS (spec.tooltip));
+
+        addAndMakeVisible (label);
+    }
+
+    // Some room between the sentence's number and its length.
+    labels.getUnchecked (sentenceLength)->setBorderSize ({ 1, 8, 1, 0 });
+
+    updateTextColour();
+}
+
+StatusBar::~StatusBar() = default;
+
+void StatusBar::setField (int field, const String& text)
+{
+    if (isPositiveAndBelow (field, 6))
+        labels.getUnchecked (field)->setText (field == sentenceNumber ? text + " -" : text, dontSendNotification);
+}
+
+void StatusBar::clearFields()
+{
+    for (int i = 0; i < 6; ++i)
+        labels.getUnchecked (i)->setText (i < 3 ? "0" : "00:00.00", dontSendNotification);
+}
+
+void StatusBar::updateTextColour()
+{
+    for (auto* label : labels)
+        label->setColour (Label::textColourId, systemData != nullptr ? systemData->statusbarTextColour
+                                                                     : Colour (0xffcccccc));
+}
+
+void StatusBar::paint (Graphics& g)
+{
+    const auto bottom = systemData != nullptr ? systemData->statusbarBgColour : Colours::black;
+    g.setGradientFill (ColourGradient (Colours::grey.withAlpha (0.9f), 0.0f, 0.0f,
+                                       bottom, 0.0f, (float) getHeight() / 1.5f, false));
+    g.fillAll();
+}
+
+void StatusBar::resized()
+{
+    const int w = getWidth();
+    auto label = [this] (int i) -> Label& { return *labels.getUnchecked (i); };
+
+    auto placeInOrder = [&] (std::initializer_list<int> order)
+    {
+        int x = 0;
+
+        for (int i : order)
+        {
+            label (i).setTopLeftPosition (x, 5);
+            x += label (i).getWidth();
+        }
+    };
+
+    auto placeRightGroup = [&]
+    {
+        label (5).setTopLeftPosition (w - label (5).getWidth() - 5, 5);
+        label (7).setTopLeftPosition (label (5).getX() - label (7).getWidth(), 5);
+        label (4).setTopLeftPosition (label (7).getX() - label (4).getWidth(), 5);
+    };
+
+    Array<int> visible;
+
+    if (w >= 830)
+    {
+        visible = { 0, 1, 2, 3, 4, 5, 6, 7 };
+        placeInOrder ({ 2, 3, 0, 6, 1 });
+        placeRightGroup();
+    }
+    else if (w >= 740)
+    {
+        visible = { 2, 3, 4, 5, 7 };
+        placeInOrder ({ 2, 3 });
+        placeRightGroup();
+    }
+    else if (w >= 650)
+    {
+        visible = { 2, 3, 4 };
+        placeInOrder ({ 2, 3 });
+        label (4).setTopLeftPosition (w - label (4).getWidth() - 10, 5);
+    }
+    else if (w >= 600)
+    {
+        visible = { 4 };
+        label (4).setTopLeftPosition (w - label (4).getWidth() - 10, 5);
+    }
+
+    for (int i = 0; i < numLabels; ++i)
+        label (i).setVisible (visible.contains (i));
+}

@@ -1,0 +1,176 @@
+// Painting benchmark of the course views: the main area with a long course
+// open, painted frame by frame into an image as the window would be.
+//   bench_views XML [FRAMES]
+// Prints, for the waveform strip and the pages at several zooms, the median
+// and the slowest frame in milliseconds, the time to open the course, and
+// the resident memory before and after.
+#include "app/Globals.h"
+#include "app/JuceHeader.h"
+#include "app/SystemData.h"
+#include "app/window/MainComponent.h"
+#include "audio/VxAudioFormats.h"
+#include "prefs/VxLookAndFeel.h"
+#include "views/PagesContainer.h"
+#include "views/ThumbsContainer.h"
+#include "workflow/CourseController.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace
+{
+    double nowMs() { return Time::getMillisecondCounterHiRes(); }
+
+    long residentKb()
+    {
+        StringArray lines;
+        File ("/proc/self/status").readLines (lines);
+
+        for (auto& line : lines)
+            if (line.startsWith ("VmRSS:"))
+                return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+
+        return 0;
+    }
+
+    // Paints the viewport after moving it to each position in turn; the
+    // frame times in milliseconds.
+    std::vector<double> paintFrames (Viewport& viewport, int frames, std::function<Point<int> (int)> position)
+    {
+        Image image (Image::ARGB, viewport.getWidth(), viewport.getHeight(), true);
+        std::vector<double> times;
+
+        for (int i = 0; i < frames; ++i)
+        {
+            viewport.setViewPosition (position (i));
+            const auto started = nowMs();
+            {
+                Graphics g (image);
+                viewport.paintEntireComponent (g, true);
+            }
+            times.push_back (nowMs() - started);
+        }
+
+        return times;
+    }
+
+    // The first frame of a scene (which also fills the glyph and typeface
+    // caches) apart from the others.
+    void report (const String& name, std::vector<double> times)
+    {
+        const double first = times.front();
+        times.erase (times.begin());
+        std::sort (times.begin(), times.end());
+        std::cout << name << "_first_ms=" << String (first, 3) << " " << name << "_median_ms="
+                  << String (times[times.size() / 2], 3) << " " << name << "_max_ms=" << String (times.back(), 3) << std::endl;
+    }
+
+    // Spread over the whole content, in a fixed pseudo-random order.
+    Point<int> spread (Viewport& viewport, int i, int frames, bool across)
+    {
+        const auto* content = viewport.getViewedComponent();
+        const int rangeX = jmax (0, content->getWidth() - viewport.getViewWidth());
+        const int rangeY = jmax (0, content->getHeight() - viewport.getViewHeight());
+        const int k = (i * 7919) % jmax (1, frames);
+        return across ? Point<int> ((int) ((int64) rangeX * k / jmax (1, frames - 1)), 0)
+                      : Point<int> (0, (int) ((int64) rangeY * k / jmax (1, frames - 1)));
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    ScopedJuceInitialiser_GUI juce;
+
+    if (argc < 2)
+    {
+        std::cerr << "usage: bench_views XML [FRAMES]" << std::endl;
+        return 2;
+    }
+
+    const auto xml = File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const int frames = argc > 2 ? jmax (3, atoi (argv[2])) : 60;
+
+    VxLookAndFeel lookAndFeel;
+    LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    undoManager = new UndoManager();
+    commandManager = new ApplicationCommandManager();
+    formatManager = new AudioFormatManager();
+    registerVxAudioFormats (*formatManager);
+    systemData = new SystemData (&lookAndFeel);
+    lookAndFeel.applyDefaultTypeface();
+
+    int result = 1;
+    {
+        // The main area of a 1280 x 800 window.
+        MainComponent main;
+        main.setSize (1020, 770);
+        auto& controller = main.getController();
+
+        const long before = residentKb();
+        const auto started = nowMs();
+        const bool opened = controller.openCourse (xml);
+        const auto openMs = nowMs() - started;
+        const long afterOpen = residentKb();
+
+        if (opened)
+        {
+            auto& model = controller.getModel();
+            auto& strip = main.getStripContainer();
+            auto& pages = main.getPagesContainer();
+            auto& stripView = main.getThumbsViewport();
+            auto& pagesView = main.getSentencesViewport();
+
+            std::cout << "sentences=" << model.getNumSentences() << " minutes="
+                      << String (model.getCourseLengthSeconds() / 60.0, 1) << " open_ms=" << String (openMs, 1) << std::endl;
+
+            auto stripFrames = [&] (const String& name)
+            {
+                report (name, paintFrames (stripView, frames, [&] (int i) { return spread (stripView, i, frames, true); }));
+            };
+
+            auto pageFrames = [&] (const String& name)
+            {
+                report (name, paintFrames (pagesView, frames, [&] (int i) { return spread (pagesView, i, frames, false); }));
+            };
+
+            stripFrames ("strip_zoom1");
+
+            for (int i = 0; i < 45; ++i)
+                strip.zoomStrip (true, 0);
+
+            std::cout << "zoomed_in_zoom=" << String (stripZoom, 2) << std::endl;
+            stripFrames ("strip_zoomed_in");
+
+            for (int i = 0; i < 200; ++i)
+                strip.zoomStrip (false, 0);
+
+            std::cout << "fit_zoom=" << String (stripZoom, 5) << std::endl;
+            stripFrames ("strip_whole_course");
+
+            pageFrames ("pages_zoom1");
+
+            for (int i = 0; i < 14; ++i)
+                pages.zoomPages (true);
+
+            pageFrames ("pages_zoomed_in");
+
+            for (int i = 0; i < 100; ++i)
+                pages.zoomPages (false);
+
+            pageFrames ("pages_zoom_0.1");
+
+            std::cout << "rss_before_kb=" << before << " rss_open_kb=" << afterOpen
+                      << " rss_painted_kb=" << residentKb() << std::endl;
+            result = 0;
+        }
+
+        controller.closeCourse();
+    }
+
+    delete systemData;     systemData = nullptr;
+    delete formatManager;  formatManager = nullptr;
+    delete commandManager; commandManager = nullptr;
+    delete undoManager;    undoManager = nullptr;
+    LookAndFeel::setDefaultLookAndFeel (nullptr);
+    return result;
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Painting and memory of the course views with a long course open:
+#   bench/views.sh [BUILD_DIR] [MINUTES] [SENTENCES]
+# Makes a MINUTES-long (default 60) mono recording, imports it as a course of
+# SENTENCES (default 1,000) sentences, then paints the waveform strip and the
+# pages frame by frame under a virtual display (bench_views), at zoom 1,
+# zoomed in and zoomed out, and reports the frame times beside the 16 ms of
+# a 60 Hz frame, and the memory the open course takes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build}")
+minutes=${2:-60}
+sentences=${3:-1000}
+for t in bench_course bench_views; do
+    [ -x "$build/bench/$t" ] || { echo "build $build/bench/$t first" >&2; exit 2; }
+done
+
+source scripts/test-env.sh
+vx_env_start > /dev/null
+
+work=$(mktemp -d /tmp/vx-bench-views-XXXXXX)
+trap 'rm -rf "$work"; vx_env_cleanup' EXIT
+export HOME="$work/home"
+mkdir -p "$HOME"
+cd "$work"
+
+echo "Making a ${minutes}-minute recording and a course of $sentences sentences in $work ..."
+sox -n -r 44100 -c 1 -b 16 talk.flac synth $((minutes * 60)) pinknoise tremolo 0.4 80 vol 0.5
+"$build/bench/bench_course" import talk.flac course > /dev/null
+"$build/bench/bench_course" split course/2026-0101-0000-00.xml "$sentences"
+
+"$build/bench/bench_views" course/2026-0101-0000-00.xml | tee views.txt
+awk '
+    { for (i = 1; i <= NF; ++i) { split ($i, kv, "="); v[kv[1]] = kv[2] } }
+    END {
+        printf "\n%-20s %10s %10s %10s %12s\n", "frames", "first ms", "median ms", "max ms", "max / 16 ms"
+        n = split ("strip_zoom1 strip_zoomed_in strip_whole_course pages_zoom1 pages_zoomed_in pages_zoom_0.1", names, " ")
+        for (i = 1; i <= n; ++i)
+            printf "%-20s %10.2f %10.2f %10.2f %12.2f\n", names[i], v[names[i] "_first_ms"], v[names[i] "_median_ms"], v[names[i] "_max_ms"], v[names[i] "_max_ms"] / 16
+        printf "\nopening the course: %.0f ms; memory: %.1f MiB before, %.1f MiB open (+%.1f), %.1f MiB after painting\n",
+               v["open_ms"], v["rss_before_kb"] / 1024, v["rss_open_kb"] / 1024,
+               (v["rss_open_kb"] - v["rss_before_kb"]) / 1024, v["rss_painted_kb"] / 1024
+    }' views.txt

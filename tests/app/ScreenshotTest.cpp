@@ -1,0 +1,179 @@
+// vX with a short spoken course, photographed under the test display in both
+// interface languages. The pictures are kept as test artefacts.
+#include <gtest/gtest.h>
+#include "support/TestSupport.h"
+#include "support/AppProcess.h"
+#include "app/Globals.h"
+#include "app/SystemData.h"
+#include "course/CourseFiles.h"
+#include "course/CourseIds.h"
+#include "course/CourseImporter.h"
+
+namespace
+{
+    struct Line { const char* english; const char* chinese; bool unfamiliar; };
+
+    const Line lines[] = {
+        { "Good morning, everyone.", "大家早上好。", false },
+        { "Today we will learn how to listen carefully.", "今天我们将学习如何仔细地听。", false },
+        { "Please repeat each sentence after the speaker.", "请跟着说话人重复每一句。", true },
+        { "Practice makes perfect.", "熟能生巧。", false },
+    };
+
+    File artefactsFolder()
+    {
+        const auto path = SystemStats::getEnvironmentVariable ("VX_ARTEFACTS", {});
+        auto folder = path.isNotEmpty() ? File (path) : testDocuments().getChildFile ("artefacts");
+        folder.createDirectory();
+        return folder;
+    }
+
+    // The lines spoken by espeak-ng at 44.1 kHz mono with 0.8 s pauses
+    // between them; the sentences split in the middle of each pause.
+    File makeSpokenRecording (const File& folder, Array<int64>& sentenceStarts, int64& totalSamples)
+    {
+        folder.createDirectory();
+        StringArray joined { "sox" };
+        const auto pause = folder.getChildFile ("pause.wav");
+
+        if (runProcess ({ "sox", "-n", "-r", "44100", "-c", "1", pause.getFullPathName(), "trim", "0", "0.8" }) != 0)
+            return {};
+
+        int64 position = 0;
+
+        for (int i = 0; i < (int) std::size (lines); ++i)
+        {
+            const auto spoken = folder.getChildFile ("spoken" + String (i) + ".wav");
+            const auto line = folder.getChildFile ("line" + String (i) + ".wav");
+
+            if (runProcess ({ "espeak-ng", "-v", "en-us", "-s", "150", "-w", spoken.getFullPathName(), lines[i].english }) != 0
+                || runProcess ({ "sox", spoken.getFullPathName(), "-r", "44100", "-c", "1", line.getFullPathName() }) != 0)
+                return {};
+
+            std::unique_ptr<AudioFormatReader> reader (formatManager->createReaderFor (line));
+
+            if (reader == nullptr)
+                return {};
+
+            if (i > 0)
+            {
+                joined.add (pause.getFullPathName());
+                sentenceStarts.add (position + 17640);
+                position += 35280;
+            }
+            else
+            {
+                sentenceStarts.add (0);
+            }
+
+            joined.add (line.getFullPathName());
+            position += reader->lengthInSamples;
+        }
+
+        const auto talk = folder.getChildFile ("talk.wav");
+        joined.add (talk.getFullPathName());
+        totalSamples = position;
+        return runProcess (joined) == 0 ? talk : File();
+    }
+
+    // A course of the spoken lines in the temp folder, as the program leaves
+    // it between two starts.
+    bool makeSpokenCourse()
+    {
+        Array<int64> starts;
+        int64 total = 0;
+        const auto talk = makeSpokenRecording (testDocuments().getChildFile ("speech"), starts, total);
+
+        if (! talk.existsAsFile())
+            return false;
+
+        CourseImporter importer (talk, CourseFiles::makeDateStamp (true), SystemData::getTempFolder());
+
+        if (importer.run (true) != CourseImporter::Result::ok)
+            return false;
+
+        using namespace CourseIds;
+        auto xml = CourseFiles::readCourseXml (importer.getXmlFile());
+
+        if (xml == nullptr)
+            return false;
+
+        xml->deleteAllChildElements();
+        xml->setAttribute (CourseName, "Listening carefully");
+        xml->setAttribute (TotalSentences, (int) std::size (lines));
+        xml->setAttribute (TotalNeedReview, 1);
+
+        for (int i = 0; i < (int) std::size (lines); ++i)
+        {
+            auto* s = xml->createNewChildElement (SENTENCE.toString());
+            s->setAttribute (StartSamples, String (starts[i]));
+            s->setAttribute (EndSamples, String (i + 1 < starts.size() ? starts[i + 1] - 1 : total));
+            s->setAttribute (EnglishText, lines[i].english);
+            s->setAttribute (ChineseText, String::fromUTF8 (lines[i].chinese));
+            s->setAttribute (NeedReview, lines[i].unfamiliar ? 1 : 0);
+        }
+
+        return CourseFiles::writeCourseXml (*xml, importer.getXmlFile());
+    }
+
+    // How many pixels of the picture's area have about this colour.
+    int countPixels (const Image& image, Rectangle<int> area, Colour colour)
+    {
+        int n = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                n += (std::abs (p.getRed() - colour.getRed()) < 24 && std::abs (p.getGreen() - colour.getGreen()) < 24
+                      && std::abs (p.getBlue() - colour.getBlue()) < 24) ? 1 : 0;
+            }
+
+        return n;
+    }
+}
+
+TEST (Screenshot, ACourseOfSpokenSentencesInBothLanguages)
+{
+    ASSERT_TRUE (SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "needs the test display";
+
+    {
+        ScopedServices services;
+        ASSERT_TRUE (makeSpokenCourse());
+    }
+
+    for (int language : { 1, 2 })
+    {
+        {
+            ScopedServices services;
+            auto& settings = systemData->getProperties();
+            settings.setValue ("Language", language);
+            // The whole screen: there is no window manager to make it full screen.
+            settings.setValue ("MainWindowState", "0 0 1280 800");
+            ASSERT_TRUE (settings.saveIfNeeded());
+        }
+
+        RunningApp app;
+        ASSERT_TRUE (app.start());
+        ASSERT_TRUE (waitForWindow (app.pid, "^vX - Listening carefully", 20000)) << "the course was not resumed";
+
+        // Time to lay out and paint.
+        Thread::sleep (2500);
+        const auto shot = artefactsFolder().getChildFile (language == 1 ? "screenshot-en.png" : "screenshot-zh.png");
+        shot.deleteFile();
+        EXPECT_EQ (runProcess ({ "import", "-window", "root", shot.getFullPathName() }), 0);
+        EXPECT_EQ (app.quit(), 0);
+
+        const auto image = ImageFileFormat::loadFrom (shot);
+        ASSERT_TRUE (image.isValid()) << shot.getFullPathName();
+        EXPECT_EQ (image.getWidth(), 1280);
+        EXPECT_EQ (image.getHeight(), 800);
+
+        // The waveform strip across the top, the sentence cards on a page
+        // below it, the status bar at the bottom.
+        EXPECT_GT (countPixels (image, { 0, 20, 1000, 70 }, Colour (0xff00ffff)), 2000);
+        EXPECT_GT (countPixels (image, { 0, 20, 1000, 70 }, Colour (0xff7be6a1)), 500);
+        EXPECT_GT (countPixels (image, { 0, 110, 1000, 600 }, Colour (0xffeaeaea)), 100000);
+        EXPECT_GT (countPixels (image, { 0, 770, 1000, 30 }, Colour (0xffcccccc)), 200);
+    }
+}

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+#include "support/TestSupport.h"
+#include "app/window/StatusBar.h"
+
+TEST (StatusBar, NarrowWidthsHideLabelsInTurn)
+{
+    ScopedServices services;
+    StatusBar bar;
+
+    struct Case { int width; std::vector<int> visible; };
+    const Case cases[] = {
+        { 1200, { 0, 1, 2, 3, 4, 5, 6, 7 } },
+        { 830, { 0, 1, 2, 3, 4, 5, 6, 7 } },
+        { 829, { 2, 3, 4, 5, 7 } },
+        { 740, { 2, 3, 4, 5, 7 } },
+        { 739, { 2, 3, 4 } },
+        { 650, { 2, 3, 4 } },
+        { 649, { 4 } },
+        { 600, { 4 } },
+        { 599, {} },
+    };
+
+    for (auto& c : cases)
+    {
+        bar.setSize (c.width, 30);
+
+        for (int i = 0; i < StatusBar::numLabels; ++i)
+        {
+            const bool expected = std::find (c.visible.begin(), c.visible.end(), i) != c.visible.end();
+            EXPECT_EQ (bar.getLabel (i).isVisible(), expected) << "width " << c.width << ", label " << i;
+        }
+    }
+
+    // Wide: number, length, unfamiliar / total from the left; position / length at the right.
+    bar.setSize (830, 30);
+    auto x = [&] (int i) { return bar.getLabel (i).getX(); };
+    EXPECT_EQ (x (2), 0);
+    EXPECT_EQ (x (3), 35);
+    EXPECT_EQ (x (0), 105);
+    EXPECT_EQ (x (6), 140);
+    EXPECT_EQ (x (1), 155);
+    EXPECT_EQ (x (5), 830 - 70 - 5);
+    EXPECT_EQ (x (7), 830 - 70 - 5 - 15);
+    EXPECT_EQ (x (4), 830 - 70 - 5 - 15 - 70);
+    EXPECT_EQ (bar.getLabel (4).getBounds().withX (0), Rectangle<int> (0, 5, 70, 20));
+
+    bar.setSize (700, 30);
+    EXPECT_EQ (x (4), 700 - 70 - 10);
+    bar.setSize (620, 30);
+    EXPECT_EQ (x (4), 620 - 70 - 10);
+}
+
+TEST (StatusBar, FieldsAndClearing)
+{
+    ScopedServices services;
+    StatusBar bar;
+
+    EXPECT_EQ (bar.getLabel (3).getText(), "0:00.00");
+    bar.setField (StatusBar::sentenceNumber, "12");
+    bar.setField (StatusBar::sentenceLength, "0:02.40");
+    bar.setField (StatusBar::unfamiliarCount, "3");
+    bar.setField (7, "ignored");
+    EXPECT_EQ (bar.getLabel (2).getText(), "12 -");
+    EXPECT_EQ (bar.getLabel (3).getText(), "0:02.40");
+    EXPECT_EQ (bar.getLabel (7).getText(), "/");
+    EXPECT_EQ (bar.getLabel (0).getTooltip(), "Unfamiliar number");
+
+    bar.clearFields();
+    const char* cleared[] = { "0", "0", "0", "00:00.00", "00:00.00", "00:00.00", "/", "/" };
+
+    for (int i = 0; i < StatusBar::numLabels; ++i)
+        EXPECT_EQ (bar.getLabel (i).getText(), cleared[i]) << i;
+}

@@ -1,0 +1,59 @@
+#include "support/AppProcess.h"
+#include "support/TestSupport.h"
+
+StringArray findWindows (int pid, const String& namePattern)
+{
+    String out;
+    runProcess ({ "xdotool", "search", "--all", "--pid", String (pid), "--name", namePattern }, &out, 10000);
+    StringArray ids;
+    ids.addTokens (out, "\n", "");
+    ids.removeEmptyStrings();
+    return ids;
+}
+
+bool waitForWindow (int pid, const String& namePattern, int timeoutMs, double* seconds)
+{
+    const auto start = Time::getMillisecondCounterHiRes();
+
+    while (Time::getMillisecondCounterHiRes() - start < timeoutMs)
+    {
+        if (! findWindows (pid, namePattern).isEmpty())
+        {
+            if (seconds != nullptr)
+                *seconds = (Time::getMillisecondCounterHiRes() - start) / 1000.0;
+            return true;
+        }
+        Thread::sleep (50);
+    }
+    return false;
+}
+
+bool RunningApp::start()
+{
+    const String command = "echo $$; exec '" + String (VX_APP_PATH) + "' >/dev/null 2>&1";
+
+    if (! process.start (StringArray { "sh", "-c", command }, ChildProcess::wantStdOut))
+        return false;
+
+    String line;
+    char c = 0;
+    while (process.readProcessOutput (&c, 1) == 1 && c != '\n')
+        line << c;
+
+    pid = line.getIntValue();
+    return pid > 0;
+}
+
+int RunningApp::quit()
+{
+    if (! process.isRunning())
+        return (int) process.getExitCode();
+
+    runProcess ({ "kill", "-TERM", String (pid) });
+    if (! process.waitForProcessToFinish (20000))
+    {
+        process.kill();
+        return -1;
+    }
+    return (int) process.getExitCode();
+}

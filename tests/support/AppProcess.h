@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+// Window ids of a process whose title matches a pattern, via xdotool (empty
+// when none).
+StringArray findWindows (int pid, const String& namePattern);
+
+// Waits for such a window; the seconds it took go to `seconds`.
+bool waitForWindow (int pid, const String& namePattern, int timeoutMs, double* seconds = nullptr);
+
+// The built program, started as a learner would start it under the test
+// display.
+struct RunningApp
+{
+    ChildProcess process;
+    int pid = 0;
+
+    // Starts the program through a shell that first tells its process id.
+    bool start();
+
+    // Asks it to quit the way a desktop session does, and waits; the exit
+    // code, or -1 when it had to be killed.
+    int quit();
+};

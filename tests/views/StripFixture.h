@@ -1,0 +1,54 @@
+#pragma once
+
+#include "support/TestSupport.h"
+#include "course/CourseTestSupport.h"
+#include "views/ThumbsContainer.h"
+#include "app/window/MainComponent.h"
+#include "app/Globals.h"
+
+// A course of 10 s (441000 samples at 44.1 kHz) loaded into a model, its
+// strip blocks shown by a strip container in a strip viewport of the given
+// size, as in the main window.
+struct StripFixture
+{
+    explicit StripFixture (const std::vector<TestSentence>& sentences, int viewWidth = 600, int viewHeight = 95)
+    {
+        stripZoom = 1.0;
+        waveformGain = 1.0f;
+        const auto xml = makeTestCourse (testDocuments().getChildFile ("course"), "2026-0102-0304-05", sentences);
+        loaded = xml.existsAsFile() && model.loadCourse (xml);
+
+        strip.setViewport (&viewport);
+        viewport.setViewedComponent (&strip, false);
+        viewport.setSize (viewWidth, viewHeight);
+        strip.setSentences (&model.getThumbSentences());
+        strip.addAllSentences();
+    }
+
+    ~StripFixture()
+    {
+        viewport.setViewedComponent (nullptr, false);
+        model.clearCourse();
+        stripZoom = 1.0;
+        courseSampleRate = 44100.0;
+    }
+
+    SentenceComponent& block (int index) { return *model.getThumbSentences()[index]; }
+
+    int totalBlockWidth()
+    {
+        int w = 0;
+
+        for (auto* s : model.getThumbSentences())
+            w += s->getWidth();
+
+        return w;
+    }
+
+    ScopedServices services;
+    StandInController controller;
+    CourseModel model { &controller };
+    MainComponent::ThumbsViewport viewport;
+    ThumbsContainer strip;
+    bool loaded = false;
+};

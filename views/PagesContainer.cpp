@@ -1,0 +1,259 @@
+#include "views/PagesContainer.h"
+#include "app/Globals.h"
+#include "app/SystemData.h"
+
+namespace
+{
+    int pageWidthSetting()  { return systemData != nullptr ? systemData->pageWidth : 660; }
+    int pageHeightSetting() { return systemData != nullptr ? systemData->pageHeight : 550; }
+    bool horizontalSetting() { return systemData != nullptr && systemData->pageHorArrange; }
+}
+
+PagesContainer::PagesContainer()
+{
+    // The holder carries the zoom; only the pages on it take clicks.
+    pageHolder.setInterceptsMouseClicks (false, true);
+    addAndMakeVisible (pageHolder);
+
+    popupButton = std::make_unique<PopupMenuComponent>();
+    popupButton->setAlwaysOnTop (true);
+    addAndMakeVisible (popupButton.get());
+
+    resetLayout();
+}
+
+PagesContainer::~PagesContainer()
+{
+    // The cards belong to the course model: take them off the pages first.
+    for (auto* page : pages)
+        page->removeAllChildren();
+}
+
+//==============================================================================
+void PagesContainer::addAllSentences()
+{
+    sentenceCount = getNumSentences();
+    sentencesPerPage = Page::cardsPerPage (pageHeightSetting());
+
+    if (sentenceCount > 0)
+        rebuildPages (0);
+    else
+        resized();
+}
+
+void PagesContainer::sentenceInserted (int index)
+{
+    ++sentenceCount;
+    rebuildPages (index);
+}
+
+void PagesContainer::sentenceRemoved (int index, int)
+{
+    sentenceCount = jmax (0, sentenceCount - 1);
+    rebuildPages (index);
+}
+
+void PagesContainer::clearPages()
+{
+    sentenceCount = 0;
+    pageCount = 0;
+
+    for (auto* page : pages)
+        page->removeAllChildren();
+
+    pages.clear();
+    pageZoom = 1.0f;
+    pageHolder.setTransform ({});
+    resized();
+    resized();
+}
+
+void PagesContainer::rebuildPages (int fromSentence)
+{
+    pageCount = (sentenceCount + sentencesPerPage - 1) / sentencesPerPage;
+
+    while (pages.size() < pageCount)
+    {
+        auto* page = pages.add (new Page());
+        pageHolder.addAndMakeVisible (page);
+    }
+
+    while (pages.size() > pageCount)
+        pages.removeLast();
+
+    const int available = jmin (sentenceCount, getNumSentences());
+
+    for (int p = jmax (0, fromSentence) / sentencesPerPage; p < pages.size(); ++p)
+    {
+        auto* page = pages.getUnchecked (p);
+        auto& cards = page->getPageSentences();
+        cards.clearQuick();
+
+        for (int i = p * sentencesPerPage; i < (p + 1) * sentencesPerPage && i < available; ++i)
+        {
+            auto* card = sentences->getUnchecked (i);
+            cards.add (card);
+            page->addAndMakeVisible (card);
+        }
+
+        page->resized();
+    }
+
+    const auto numberColour = (systemData != nullptr ? systemData->foreignTextColour : Colours::black).withAlpha (0.4f);
+
+    for (int i = 0; i < pages.size(); ++i)
+    {
+        auto& label = pages.getUnchecked (i)->getNumberLabel();
+        label.setText (String (i + 1) + " / " + String (pageCount), dontSendNotification);
+        label.setColour (Label::textColourId, numberColour);
+    }
+
+    resized();
+}
+
+//==============================================================================
+void PagesContainer::resized()
+{
+    const int visibleWidth = viewport != nullptr ? viewport->getMaximumVisibleWidth() : getWidth();
+    const int visibleHeight = viewport != nullptr ? viewport->getMaximumVisibleHeight() : getHeight();
+    const int pageWidth = pageWidthSetting();
+    const int pageHeight = pageHeightSetting();
+    const int minW = jmax (visibleWidth, pageWidth + 40);
+    const int minH = jmax (visibleHeight, pageHeight + 40);
+    int contentWidth = 0, contentHeight = 0;
+
+    if (horizontalSetting())
+    {
+        int x = 20;
+
+        for (auto* page : pages)
+        {
+            page->setBounds (x, 0, page->getWidth(), page->getHeight());
+            x += pageWidth + 20;
+        }
+
+        pageHolder.setSize (x, pageHeight);
+        contentWidth = pageHolder.getWidth();
+        contentHeight = minH;
+    }
+    else
+    {
+        int y = 20;
+
+        for (auto* page : pages)
+        {
+            page->setBounds (0, y, page->getWidth(), page->getHeight());
+            y += pageHeight + 20;
+        }
+
+        pageHolder.setSize (pageWidth, y);
+        contentWidth = minW;
+        contentHeight = pageHolder.getHeight();
+    }
+
+    // Changing the size calls this again, which then finds nothing to change.
+    setSize (jmax (minW, (int) (contentWidth * pageZoom)), jmax (minH, (int) (contentHeight * pageZoom)));
+
+    if (pageZoom == 1.0f)
+        pageHolder.setCentreRelative (0.5f, 0.5f);
+}
+
+void PagesContainer::zoomPages (bool zoomIn)
+{
+    const auto viewPosition = viewport != nullptr ? viewport->getViewPosition() : Point<int>();
+    const float s = zoomIn ? 1.05f : 0.95f;
+    const auto t = pageHolder.getTransform();
+
+    AffineTransform zoomed (t.mat00 * s, t.mat01 * s, t.mat02 * s, t.mat10 * s, t.mat11 * s, t.mat12 * s);
+    pageZoom = (std::abs (zoomed.mat00) + std::abs (zoomed.mat11)) / 2.0f;
+
+    if (pageZoom > 0.95f && pageZoom < 1.05f)
+    {
+        pageZoom = 1.0f;
+        zoomed = {};
+    }
+    else if (pageZoom < minimumZoom)
+    {
+        pageZoom = minimumZoom;
+        zoomed = AffineTransform::scale (minimumZoom);
+    }
+    else if (pageZoom > maximumZoom)
+    {
+        pageZoom = maximumZoom;
+        zoomed = AffineTransform::scale (maximumZoom);
+    }
+
+    pageHolder.setTransform (zoomed);
+    resized();
+
+    if (viewport != nullptr)
+    {
+        const double f = zoomIn ? 1.1025 : 0.9025;
+        viewport->setViewPosition ((int) ((viewPosition.x + 10) * f), (int) ((viewPosition.y + 10) * f));
+    }
+}
+
+void PagesContainer::resetZoom()
+{
+    pageZoom = 1.0f;
+    pageHolder.setTransform ({});
+    resized();
+}
+
+void PagesContainer::toggleArrangement()
+{
+    if (systemData == nullptr)
+        return;
+
+    systemData->pageHorArrange = ! systemData->pageHorArrange;
+    resized();
+    systemData->saveSettings();
+}
+
+void PagesContainer::bringCardIntoView (Component* card)
+{
+    if (viewport == nullptr || card == nullptr || ! isParentOf (card))
+        return;
+
+    const auto topLeft = getLocalPoint (card, Point<int>());
+    const int x = topLeft.x, y = topLeft.y;
+    const int cw = card->getWidth();
+    const int viewWidth = viewport->getViewWidth();
+    const int viewHeight = viewport->getViewHeight();
+    auto view = viewport->getViewPosition();
+
+    if (x + cw / 2 != view.x + viewWidth / 2)
+    {
+        const int f = (viewWidth - cw) / 2;
+        viewport->setViewPosition (x - jmax (f, 50), view.y);
+        view = viewport->getViewPosition();
+    }
+
+    if (y > view.y + 20 && y + 120 < view.y + viewHeight)
+        return;
+
+    viewport->setViewPosition (view.x, y - 60);
+}
+
+void PagesContainer::mouseWheelMove (const MouseEvent& e, const MouseWheelDetails& wheel)
+{
+    if (e.mods.withoutMouseButtons() == ModifierKeys (ModifierKeys::commandModifier) && getNumSentences() > 0)
+    {
+        if (wheel.deltaY != 0)
+            zoomPages (wheel.deltaY > 0);
+
+        return;
+    }
+
+    if (viewport == nullptr || wheel.deltaY == 0)
+        return;
+
+    // Plain wheel along the pages, Shift across them.
+    const bool alongHorizontal = horizontalSetting() != e.mods.isShiftDown();
+    const bool down = wheel.deltaY < 0;
+
+    if (alongHorizontal)
+        viewport->getHorizontalScrollBar().moveScrollbarInSteps (down ? 4 : -4, sendNotificationSync);
+    else
+        viewport->getVerticalScrollBar().moveScrollbarInSteps (down ? 2 : -2, sendNotificationSync);
+}
