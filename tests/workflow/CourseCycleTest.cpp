@@ -350,3 +350,51 @@ TEST (CourseCycle, OpeningZoomsTheStripToFill)
         EXPECT_DOUBLE_EQ (stripZoom, 1.0);
     }
 }
+
+// "New course": the chooser, then the import; a cancelled chooser does
+// nothing, a file that is not audio is refused and leaves no temp folder.
+TEST (CourseCycle, NewCourseChoosesAndImports)
+{
+    ScopedServices services;
+    const auto audio = testDocuments().getChildFile ("talk.wav");
+    ASSERT_TRUE (writeTestAudio (audio, 88200));
+    const auto text = testDocuments().getChildFile ("notes.mp3");
+    text.replaceWithText ("not audio");
+
+    struct Case
+    {
+        const char* name;
+        File chosen;
+        bool opened;
+        const char* lastBox;
+    };
+
+    const Case cases[] = {
+        { "cancelled", File(), false, "Select an audio file and open it" },
+        { "a recording", audio, true, "Select an audio file and open it" },
+        { "not audio", text, false, "File load failed!" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScriptedResponder boxes;
+        boxes.scriptFile (c.chosen);
+        Window w;
+
+        EXPECT_EQ (w.controller().chooseAndOpenFile(), c.opened);
+        EXPECT_EQ (w.model().isCourseOpen(), c.opened);
+        EXPECT_EQ (SystemData::getTempFolder().exists(), c.opened);
+        ASSERT_FALSE (boxes.requests.empty());
+        EXPECT_EQ (boxes.requests.front().kind, Dialogs::Kind::openFile);
+        EXPECT_EQ (boxes.requests.front().filePatterns, "*.vxc; *.mp3; *.wav; *.aiff; *.aif; *.wma; *.ogg; *.fla; *.cda");
+        EXPECT_EQ (boxes.last().kind == Dialogs::Kind::openFile ? boxes.last().title : boxes.last().text, c.lastBox);
+
+        if (c.opened)
+        {
+            EXPECT_TRUE (w.window.getName().endsWith (" - Learning...")) << w.window.getName();
+        }
+
+        w.controller().closeCourse();
+    }
+}

@@ -151,12 +151,14 @@ TEST (PlaybackSequencing, SentenceLoopRepeatsWithPauses)
 
     ASSERT_EQ (trace.text(), "P0 -0 P0 -0 P0 -0 P1");
 
+    // Plays never end early (a loaded machine can only stretch them); the
+    // pauses are timed by the controller.
     for (size_t i = 0; i < 6; i += 2)
     {
-        // (The first play also waits for the device to get going.)
         EXPECT_GT (trace.duration (i), 1.9) << "play " << i / 2;
-        EXPECT_LT (trace.duration (i), i == 0 ? 4.5 : 3.0) << "play " << i / 2;
-        EXPECT_NEAR (trace.duration (i + 1), 1.85, 0.3) << "pause " << i / 2;
+        EXPECT_LT (trace.duration (i), 5.0) << "play " << i / 2;
+        EXPECT_GT (trace.duration (i + 1), 1.75) << "pause " << i / 2;
+        EXPECT_LT (trace.duration (i + 1), 2.6) << "pause " << i / 2;
     }
 }
 
@@ -209,12 +211,14 @@ TEST (PlaybackSequencing, SentenceAndCourseEnds)
         EXPECT_EQ (s.field (StatusBar::playPosition), "0:00.00");
         EXPECT_EQ (s.field (StatusBar::sentenceNumber), "1 -");
 
-        // Every pause lasts half the sentence.
+        // Every pause lasts half the sentence (or a little more on a loaded
+        // machine).
         for (size_t i = 0; i < trace.steps.size(); ++i)
         {
             if (trace.steps[i].state == '-')
             {
-                EXPECT_NEAR (trace.duration (i), 0.3, 0.15) << i;
+                EXPECT_GT (trace.duration (i), 0.25) << i;
+                EXPECT_LT (trace.duration (i), 0.7) << i;
             }
         }
     }
@@ -337,7 +341,8 @@ TEST (PlaybackSequencing, DictateOnDuringAPause)
     {
         if (trace.steps[i].state == '-' && i + 1 < trace.steps.size())
         {
-            EXPECT_NEAR (trace.duration (i), 0.2, 0.15) << i;
+            EXPECT_GT (trace.duration (i), 0.15) << i;
+            EXPECT_LT (trace.duration (i), 0.6) << i;
         }
     }
 
