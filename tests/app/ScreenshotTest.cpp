@@ -1,6 +1,7 @@
 // vX with a short spoken course, photographed under the test display in both
 // interface languages. The pictures are kept as test artefacts.
 #include <gtest/gtest.h>
+#include <array>
 #include "support/TestSupport.h"
 #include "support/AppProcess.h"
 #include "support/SpokenFixture.h"
@@ -93,23 +94,36 @@ TEST (Screenshot, ACourseOfSpokenSentencesInBothLanguages)
         ASSERT_TRUE (app.start());
         ASSERT_TRUE (waitForWindow (app.pid, "^vX - Listening carefully", 20000)) << "the course was not resumed";
 
-        // Time to lay out and paint.
-        Thread::sleep (2500);
+        // The waveform strip across the top, the sentence cards on a page
+        // below it, the status bar at the bottom. The picture is taken again
+        // until all of it is painted: a loaded machine may take a while.
         const auto shot = artefactsFolder().getChildFile (language == 1 ? "screenshot-en.png" : "screenshot-zh.png");
-        shot.deleteFile();
-        EXPECT_EQ (runProcess ({ "import", "-window", "root", shot.getFullPathName() }), 0);
-        EXPECT_EQ (app.quit(), 0);
+        Image image;
+        std::array<int, 4> counts {};
+        auto complete = [&]
+        {
+            return counts[0] > 2000 && counts[1] > 500 && counts[2] > 100000 && counts[3] > 200;
+        };
 
-        const auto image = ImageFileFormat::loadFrom (shot);
+        for (int attempt = 0; attempt < 30 && ! complete(); ++attempt)
+        {
+            Thread::sleep (1000);
+            shot.deleteFile();
+            EXPECT_EQ (runProcess ({ "import", "-window", "root", shot.getFullPathName() }), 0);
+            image = ImageFileFormat::loadFrom (shot);
+
+            if (image.isValid())
+                counts = { countPixels (image, { 0, 20, 1000, 70 }, Colour (0xff00ffff)),
+                           countPixels (image, { 0, 20, 1000, 70 }, Colour (0xff7be6a1)),
+                           countPixels (image, { 0, 110, 1000, 600 }, Colour (0xffeaeaea)),
+                           countPixels (image, { 0, 770, 1000, 30 }, Colour (0xffcccccc)) };
+        }
+
+        EXPECT_EQ (app.quit(), 0);
         ASSERT_TRUE (image.isValid()) << shot.getFullPathName();
         EXPECT_EQ (image.getWidth(), 1280);
         EXPECT_EQ (image.getHeight(), 800);
-
-        // The waveform strip across the top, the sentence cards on a page
-        // below it, the status bar at the bottom.
-        EXPECT_GT (countPixels (image, { 0, 20, 1000, 70 }, Colour (0xff00ffff)), 2000);
-        EXPECT_GT (countPixels (image, { 0, 20, 1000, 70 }, Colour (0xff7be6a1)), 500);
-        EXPECT_GT (countPixels (image, { 0, 110, 1000, 600 }, Colour (0xffeaeaea)), 100000);
-        EXPECT_GT (countPixels (image, { 0, 770, 1000, 30 }, Colour (0xffcccccc)), 200);
+        EXPECT_TRUE (complete()) << "strip " << counts[0] << ", unfamiliar " << counts[1] << ", page " << counts[2]
+                                 << ", status bar " << counts[3];
     }
 }
