@@ -10,7 +10,11 @@
 #include "app/SystemData.h"
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
+#include "audio/MixerAndLoopPanel.h"
+#include "views/PagesContainer.h"
+#include "views/PopupMenuComponent.h"
 #include "views/ReviewSentence.h"
+#include "views/ThumbsContainer.h"
 #include "workflow/CourseController.h"
 
 #include <set>
@@ -616,4 +620,51 @@ TEST (CommandCenter, RebuildingTheMobileFileAsksFirst)
     EXPECT_EQ (f.boxes.last().title, "Confirm");
     EXPECT_EQ (f.boxes.last().text, "Are you sure you want to rebuild the mobile audio file of this course?\r\n\r\n"
                                      "This action can't undo and the old one will be replaced.");
+}
+
+TEST (CommandCenter, ManualSplitCutsAtThePlayCursor)
+{
+    Fixture f;
+    const auto xml = makeTestCourse (SystemData::getTempFolder(), "2026-0101-1200-00",
+                                     { { "0", "99999", "One" }, { "100000", "440999", "Two" } });
+    ASSERT_TRUE (f.main.getController().openCourse (xml));
+    f.model().highlightSentence (1, true);
+
+    // The cursor 2 s into the second sentence's block.
+    auto* block = f.model().getThumbSentences()[1];
+    const int cursorX = block->getX() + roundToInt (2.0 * 70.0 * stripZoom);
+    f.main.getStripContainer().setCursorX (cursorX);
+    ASSERT_EQ (f.main.getStripContainer().getCursorX(), cursorX);
+
+    EXPECT_TRUE (f.perform (manualSplit));
+    ASSERT_EQ (f.model().getNumSentences(), 3);
+    EXPECT_EQ (f.model().getSentenceStart (1), 100000);
+
+    // The cut lies at the cursor's pixel (the cursor covers the pixel right of its x).
+    const double onePixel = 44100.0 / 70.0 / stripZoom;
+    EXPECT_NEAR (f.model().getSentenceStart (2), 100000 + 2.0 * 44100 + onePixel, onePixel);
+    EXPECT_EQ (undoManager->getUndoDescription(), "Split sentence");
+}
+
+TEST (CommandCenter, LoopCommandsToggleTheMixersLoopsAndTheLoopPicture)
+{
+    Fixture f;
+    const auto xml = makeTestCourse (SystemData::getTempFolder(), "2026-0101-1200-00", { { "0", "440999", "One" } });
+    ASSERT_TRUE (f.main.getController().openCourse (xml));
+    auto* mixer = f.main.getController().getMixerPanel();
+    ASSERT_NE (mixer, nullptr);
+    auto& picture = f.main.getPagesContainer().getPopupButton();
+
+    EXPECT_TRUE (f.perform (sentenceLoop));
+    EXPECT_TRUE (mixer->isSentenceLoopOn());
+    EXPECT_TRUE (picture.isSentenceLoopShown());
+    EXPECT_FALSE (picture.isCourseLoopShown());
+
+    EXPECT_TRUE (f.perform (courseLoop));
+    EXPECT_TRUE (mixer->isCourseLoopOn());
+    EXPECT_TRUE (picture.isCourseLoopShown());
+
+    EXPECT_TRUE (f.perform (sentenceLoop));
+    EXPECT_FALSE (mixer->isSentenceLoopOn());
+    EXPECT_FALSE (picture.isSentenceLoopShown());
 }
