@@ -79,7 +79,8 @@ File Dialogs::chooseFile (Kind kind, const String& title, const File& initial, c
         case Kind::message:
         case Kind::okCancel:
         case Kind::yesNoCancel:
-        case Kind::modalDialog:  break;
+        case Kind::modalDialog:
+        case Kind::menu:         break;
     }
 
     return {};
@@ -114,6 +115,19 @@ int Dialogs::runModalDialog (DialogWindow::LaunchOptions& options)
     }
 
     return options.runModal();
+}
+
+int Dialogs::showMenu (PopupMenu menu)
+{
+    if (responder != nullptr)
+    {
+        Request request;
+        request.kind = Kind::menu;
+        request.menu = &menu;
+        return responder->answer (request);
+    }
+
+    return menu.show();
 }
 
 void Dialogs::prepareDialogOptions (DialogWindow::LaunchOptions& options, const String& title,

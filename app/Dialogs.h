@@ -17,7 +17,8 @@ public:
         openFile,
         saveFile,
         chooseFolder,
-        modalDialog   // answer: the dialog's modal return value
+        modalDialog,  // answer: the dialog's modal return value
+        menu          // answer: the chosen item's ID (0: none)
     };
 
     struct Request
@@ -29,6 +30,7 @@ public:
         String filePatterns;
         File initialFile;
         Component* content = nullptr; // the modal dialog's content, while it is asked
+        const PopupMenu* menu = nullptr; // the menu, while it is shown
     };
 
     struct Responder
@@ -63,6 +65,12 @@ public:
     // Runs a modal DialogWindow with the given options; returns its modal
     // result. The options' content is deleted when the dialog ends.
     static int runModalDialog (DialogWindow::LaunchOptions& options);
+
+    // Shows a popup menu at the mouse and waits until it closes; returns the
+    // chosen item's ID, 0 when none. A chosen command item runs through the
+    // command manager after the menu has gone (so it may delete the component
+    // that opened the menu).
+    static int showMenu (PopupMenu menu);
 
     // The options every modal dialog of the program shares: light grey
     // background, Escape closes, native title bar, centred.

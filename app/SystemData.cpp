@@ -173,6 +173,10 @@ SystemData::SystemData (LookAndFeel* lf) : lookAndFeel (lf)
     mainWindowState = properties->getValue ("MainWindowState", "fs 50, 50, 800, 600");
     fileBrowseRoot = properties->getValue ("FileBrowseRoot", "");
     versionCheckUrl = properties->getValue ("VersionCheckUrl", "");
+    faqUrl = properties->getValue ("FaqUrl", "");
+    helpDocumentUrl = properties->getValue ("HelpDocumentUrl", "");
+    shareAndDiscussUrl = properties->getValue ("ShareAndDiscussUrl", "");
+    officialWebsiteUrl = properties->getValue ("OfficialWebsiteUrl", "");
 
     loadSettings();
     installTranslation();

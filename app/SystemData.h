@@ -55,6 +55,11 @@ public:
     // The address that answers with the latest version's text
     // ("VersionCheckUrl"); empty, the default, asks nobody.
     String versionCheckUrl;
+    // The maker's web pages: "FAQ" ("FaqUrl"), "Help document"
+    // ("HelpDocumentUrl"), "Share and discuss" ("ShareAndDiscussUrl") and
+    // "Official Website" ("OfficialWebsiteUrl"); empty, the default, opens
+    // nothing.
+    String faqUrl, helpDocumentUrl, shareAndDiscussUrl, officialWebsiteUrl;
 
     int language = 2;
     Colour statusbarBgColour, statusbarTextColour;

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/SingleInstance.h"
 #include "app/SystemData.h"
+#include "app/window/MainComponent.h"
 #include "app/window/MainWindow.h"
 #include "audio/VxAudioFormats.h"
 #include "prefs/VxLookAndFeel.h"
@@ -61,6 +62,20 @@ void vxApplication::initialise (const String&)
 
     mainWindow = std::make_unique<MainWindow>();
 
+    // A file named on the command line opens as if it were dropped on the
+    // window, once the start-up (resume or tidy) is done and the window
+    // shows; its refusals are the drop's.
+    const auto file = getFileToOpen (getCommandLineParameterArray());
+
+    if (file != File())
+    {
+        MessageManager::callAsync ([window = Component::SafePointer<MainWindow> (mainWindow.get()), file]
+        {
+            if (window != nullptr)
+                window->getMainComponent().loadFile (file);
+        });
+    }
+
     if (instanceGuard != nullptr)
         instanceGuard->startListening ([this] (const String& commandLine)
         {
@@ -87,6 +102,22 @@ void vxApplication::shutdown()
     delete formatManager;   formatManager = nullptr;
     delete deviceManager;   deviceManager = nullptr;
     delete systemData;      systemData = nullptr;
+}
+
+File vxApplication::getFileToOpen (const StringArray& arguments)
+{
+    for (auto& argument : arguments)
+    {
+        if (argument.isEmpty() || argument.startsWithChar ('-'))
+            continue;
+
+        if (argument.startsWithIgnoreCase ("file://"))
+            return URL (argument).getLocalFile();
+
+        return File::getCurrentWorkingDirectory().getChildFile (argument);
+    }
+
+    return {};
 }
 
 void vxApplication::anotherInstanceStarted (const String&)

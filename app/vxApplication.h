@@ -28,6 +28,11 @@ public:
     // starts; the application listens on it for later starts.
     static void setInstanceGuard (SingleInstance* guard);
 
+    // The file a desktop start names ("vX FILE", a file manager's "Open
+    // with"): the first argument that is no option, as a path (relative to
+    // the working folder) or a file:// address; File() when there is none.
+    static File getFileToOpen (const StringArray& arguments);
+
     // Safe to call from a signal handler: the application quits soon after.
     static void requestQuitFromSignal();
 

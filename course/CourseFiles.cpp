@@ -10,7 +10,8 @@ namespace
         if (! folder.isDirectory())
             return {};
 
-        return folder.findChildFiles (File::findFiles, false, pattern);
+        // Hidden files are half-written temporaries, never course files.
+        return folder.findChildFiles (File::findFiles | File::ignoreHiddenFiles, false, pattern);
     }
 
     // Copies exactly `size` bytes; false when the source gives fewer or more.
@@ -152,7 +153,24 @@ String CourseFiles::makeDateStamp (bool withTime, Time t)
 //==============================================================================
 bool CourseFiles::writeCourseXml (const XmlElement& course, const File& file)
 {
-    return course.writeTo (file, XmlElement::TextFormat());
+    // Written beside the course as a hidden file and renamed over it, so the
+    // folder never shows two course documents, even after a crash.
+    TemporaryFile temp (file, TemporaryFile::useHiddenFile);
+
+    {
+        FileOutputStream out (temp.getFile());
+
+        if (! out.openedOk())
+            return false;
+
+        course.writeTo (out, XmlElement::TextFormat());
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temp.overwriteTargetFileWithTemporary();
 }
 
 std::unique_ptr<XmlElement> CourseFiles::readCourseXml (const File& file)

@@ -1003,7 +1003,7 @@ void CourseModel::continueReview()
 
     if (choice == 1 && controller != nullptr)
     {
-        controller->finishReview();
+        controller->reviewNextDueCourse();
     }
     else if (choice == 2)
     {

@@ -50,8 +50,10 @@ public:
         // due sentences drops by one).
         virtual void dueSentenceAnswered() {}
         // Review: the learner chose to go on to the next due course (credit,
-        // save, pack and close this one, open the next).
-        virtual void finishReview() {}
+        // save, pack and close this one, open the next). The controller does
+        // it after the current callback has returned, as it deletes the
+        // course's components.
+        virtual void reviewNextDueCourse() {}
         // Review: the learner chose interpret training on the current sentence.
         virtual void interpretCurrentSentence() {}
     };

@@ -1,6 +1,8 @@
 #include "workflow/CourseController.h"
+#include "app/window/CommandIds.h"
 #include "app/window/FunctionZone.h"
 #include "app/window/StatusBar.h"
+#include "audio/AudioRender.h"
 #include "audio/MixerAndLoopPanel.h"
 #include "app/Dialogs.h"
 #include "app/Globals.h"
@@ -46,6 +48,9 @@ CourseController::CourseController()
 
 CourseController::~CourseController()
 {
+    stopTimer (positionTimer);
+    stopTimer (intervalTimer);
+
     if (model->isCourseOpen() && systemData != nullptr)
         systemData->stopStudyTiming (model->isLearningMode());
 
@@ -90,7 +95,8 @@ bool CourseController::openCourse (const File& xmlFile)
     courseSampleRate = 44100.0;
     waveformGain = 1.0f;
 
-    if (! model->loadCourse (xmlFile))
+    // (A copy: the caller's file may be the model's own, which loading resets.)
+    if (! model->loadCourse (File (xmlFile)))
         return false;
 
     if (strip != nullptr)
@@ -151,14 +157,22 @@ bool CourseController::openCourse (const File& xmlFile)
     if (systemData != nullptr)
         systemData->startStudyTiming();
 
-    // Reviewing starts with the first due sentence's dictation or
-    // interpreting, which run only when their commands are enabled.
+    // Reviewing starts with the dictation of the current due sentence, or
+    // with interpreting (which runs only when its command is enabled).
+    if (! model->isLearningMode())
+    {
+        const bool translationFirst = systemData != nullptr && systemData->transWhenReview
+                                      && systemData->transFirst == 1 && model->hasDueSentences();
+
+        if (translationFirst)
+            model->focusCurrentDictation();
+        else if (commandManager != nullptr)
+            commandManager->invokeDirectly (CommandIds::interpretCurrentSentence, true);
+    }
 
     scrollToCurrentSentence (true, true);
     updateNoteIndicator();
-
-    if (commandManager != nullptr)
-        commandManager->commandStatusChanged();
+    commandStatusChanged();
 
     return true;
 }
@@ -193,7 +207,8 @@ bool CourseController::openNextDueCourse()
 
 void CourseController::closeCourse()
 {
-    // The playback timers stop here.
+    stopTimer (positionTimer);
+    stopTimer (intervalTimer);
 
     if (model->isCourseOpen() && systemData != nullptr)
         systemData->stopStudyTiming (model->isLearningMode());
@@ -233,11 +248,12 @@ void CourseController::closeCourse()
         strip->resized();
 
     player->reset();
+    playCount = 0;
     courseLoopOn = false;
     courseLoopTimes = 2;
+    courseLoopCount = 0;
 
-    if (commandManager != nullptr)
-        commandManager->commandStatusChanged();
+    commandStatusChanged();
 }
 
 //==============================================================================
@@ -302,33 +318,237 @@ String CourseController::makeWindowTitle (const String& courseName, const File& 
            + (learning ? TRANS (" - Learning...") : TRANS (" - Reviewing..."));
 }
 
-// The learning and review cycle and the navigation: placeholders until the
-// workflow and the sequencing land.
-bool CourseController::chooseAndOpenFile() { return false; }
-void CourseController::archiveCourse() {}
-void CourseController::finishReview() {}
-void CourseController::giveUpCourse() {}
-bool CourseController::renderCourseAudio() { return false; }
-bool CourseController::generateMobileFile() { return false; }
+//==============================================================================
+bool CourseController::chooseAndOpenFile()
+{
+    const auto file = Dialogs::chooseFileToOpen (TRANS ("Select an audio file and open it"), {},
+                                                 "*.vxc; *.mp3; *.wav; *.aiff; *.aif; *.wma; *.ogg; *.fla; *.cda");
+
+    if (file == File())
+        return false;
+
+    if (file.hasFileExtension ("vxc"))
+        return loadCourseware (file);
+
+    if (file.hasFileExtension ("cda"))
+        return openCdTrack (file);
+
+    return importAndOpen (file, TRANS ("Message"), TRANS ("File load failed!"));
+}
+
+void CourseController::archiveCourse()
+{
+    if (! model->isCourseOpen() || ! model->isLearningMode())
+        return;
+
+    stopSequencing();
+
+    if ((int) model->getSentenceProperty (-1, TotalNeedReview) <= 0)
+    {
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Ah oh"),
+                              TRANS ("There isn't any unfamiliar sentence need review,") + "\r\n"
+                                  + TRANS ("in this case, add to library is not necessary.") + "\r\n\r\n"
+                                  + TRANS ("If you want to review this course,") + "\r\n"
+                                  + TRANS ("at least keep one sentence is unfamiliar.") + "\r\n\r\n"
+                                  + TRANS ("Double click a sentence on page or press [Ctrl + J]."));
+        return;
+    }
+
+    if (! model->checkUnfamiliarTexts())
+    {
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Ah oh"),
+                              TRANS ("All unfamiliar sentences must have their text.") + "\r\n\r\n"
+                                  + TRANS ("Please complete all necessary texts first."));
+        return;
+    }
+
+    if (! Dialogs::askOkCancel (MessageBoxIconType::InfoIcon, TRANS ("Confirm"),
+                                TRANS ("Are you sure archive this course (add to the library)? ")))
+        return;
+
+    // (The note book, once it exists, is closed here with its save question.)
+
+    // Rendering rebuilds the waveform cache from the new course audio; when
+    // a later step fails, the old cache comes back and the rendered audio
+    // goes, so the course can be learned on and archived again.
+    const auto waveformFile = CourseFiles::getTempCourseFile (TempCourseFileKind::waveform);
+    const auto renderedAudio = waveformFile.withFileExtension (".ogg");
+    TemporaryFile savedWaveform (".smg");
+
+    if (! waveformFile.copyFileTo (savedWaveform.getFile()))
+    {
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"), TRANS ("Add to library unsuccessful."));
+        return;
+    }
+
+    auto undoRender = [&]
+    {
+        renderedAudio.deleteFile();
+        savedWaveform.getFile().copyFileTo (waveformFile);
+        loadCurrentSentence();
+    };
+
+    // The renderers read the course audio on threads of their own: the
+    // player lets go of it meanwhile.
+    player->loadSentence (nullptr);
+
+    if (! renderCourseAudio() || ! generateMobileFile() || ! model->prepareForReview())
+    {
+        undoRender();
+        return;
+    }
+
+    deleteEmptyRetell();
+
+    if (CourseFiles::packCourse())
+    {
+        closeCourse();
+        return;
+    }
+
+    Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"),
+                          TRANS ("Unknown error: the course document write failed!"));
+
+    // The course in the temp folder is now prepared for review, its positions
+    // on the rendered audio: it opens again as such, to be packed when its
+    // review is finished.
+    if (systemData != nullptr)
+        systemData->stopStudyTiming (true);
+
+    openCourse (model->getCourseFile());
+}
+
+bool CourseController::renderCourseAudio()
+{
+    const auto waveformFile = CourseFiles::getTempCourseFile (TempCourseFileKind::waveform);
+    bool rendered = false;
+
+    if (waveformFile != File())
+    {
+        AudioRender render;
+
+        for (int i = 0; i < model->getNumSentences(); ++i)
+            if (auto reader = model->createSentenceReader (i))
+                render.addSentence (reader.release(), 1, 0.0);
+
+        render.setGain (player->getVolume());
+
+        const double rate = systemData != nullptr ? systemData->audioRenderSampleRate : 44100.0;
+        const int channels = systemData != nullptr ? systemData->audioRenderChannels : 1;
+        const int quality = systemData != nullptr ? systemData->audioRenderQualityLevel : 6;
+
+        rendered = render.render (waveformFile.withFileExtension (".ogg"), rate, channels, quality);
+    }
+
+    if (! rendered)
+    {
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"), TRANS ("Add to library unsuccessful."));
+        return false;
+    }
+
+    ExAudioFileReader waveform (waveformFile.withFileExtension (".ogg"), waveformFile.getFileNameWithoutExtension(),
+                                waveformFile.getParentDirectory());
+    return waveform.runImport (false);
+}
+
+bool CourseController::generateMobileFile()
+{
+    if (! model->isCourseOpen())
+        return false;
+
+    return MobileFile::generateMobileFile (*model, player->getVolume());
+}
+
+void CourseController::finishReview()
+{
+    if (! model->isCourseOpen() || model->isLearningMode())
+        return;
+
+    stopSequencing();
+
+    // (The note book, once it exists, is closed here with its save question.)
+
+    deleteEmptyRetell();
+    model->updateCourseSchedule();
+    model->saveCourse();
+
+    if (systemData != nullptr)
+        systemData->stopStudyTiming (false);
+
+    // A failed pack leaves the course in the library as it was before today.
+    CourseFiles::packCourse();
+    closeCourse();
+
+    if (! openNextDueCourse())
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Congratulations!"),
+                              TRANS ("All courses review completed today."));
+}
+
+void CourseController::reviewNextDueCourse()
+{
+    // The choice comes from inside a card's callback, and closing the course
+    // deletes the cards: it is done once the callback has returned.
+    MessageManager::callAsync ([weak = WeakReference<CourseController> (this)]
+    {
+        if (weak != nullptr)
+            weak->finishReview();
+    });
+}
+
+void CourseController::interpretCurrentSentence()
+{
+    if (commandManager != nullptr)
+        commandManager->invokeDirectly (CommandIds::interpretCurrentSentence, true);
+}
+
+void CourseController::dueSentenceAnswered()
+{
+    if (dueSentenceCount > 0)
+        --dueSentenceCount;
+}
+
+void CourseController::giveUpCourse()
+{
+    if (! model->isCourseOpen())
+        return;
+
+    stopSequencing();
+
+    if (Dialogs::askOkCancel (MessageBoxIconType::QuestionIcon, TRANS ("Confirm"),
+                              TRANS ("Are you sure you want to give up this course?") + "\r\n\r\n"
+                                  + TRANS ("This action can't be undo.")))
+        closeCourse();
+}
+
+void CourseController::deleteEmptyRetell()
+{
+    const auto retell = CourseFiles::getTempCourseFile (TempCourseFileKind::retell);
+
+    if (retell.existsAsFile() && retell.getSize() <= 4)
+        retell.deleteFile();
+}
+
+// Courseware, the note book and the preferences come with their windows.
 void CourseController::generateCourseware() {}
 void CourseController::toggleNoteBook() {}
 void CourseController::togglePreferences() {}
-void CourseController::goToStartOfCurrentSentence() {}
-void CourseController::goToFirstSentence() {}
-void CourseController::goToLastSentence() {}
-void CourseController::goToPreviousSentence() {}
-void CourseController::goToNextSentence() {}
-void CourseController::pageUp() {}
-void CourseController::pageDown() {}
 
-void CourseController::dictateOn() {}
-void CourseController::dictateOff() {}
-
+//==============================================================================
 //==============================================================================
 void CourseController::cueCurrentSentence (bool reload, const double& seconds)
 {
     if (reload)
+    {
         loadCurrentSentence();
+
+        // A pause between repetitions ends: the new sentence plays at once.
+        if (isTimerRunning (intervalTimer))
+        {
+            stopTimer (intervalTimer);
+            playCount = 0;
+            player->play (0.0);
+        }
+    }
 
     // (The transport ignores a position while it has no sample rate.)
     if (seconds >= 0.0 && player->hasSentence())
@@ -337,18 +557,33 @@ void CourseController::cueCurrentSentence (bool reload, const double& seconds)
 
 void CourseController::loadCurrentSentence()
 {
-    player->loadSentence (model->createSentenceReader (model->getCurrentIndex()).release());
+    loadSentenceIntoPlayer (model->getCurrentIndex());
+}
+
+void CourseController::loadSentenceIntoPlayer (int index)
+{
+    player->loadSentence (model->createSentenceReader (index).release());
 }
 
 void CourseController::stopPlayback()
 {
-    if (player->isPlaying())
+    stopSequencing();
+}
+
+void CourseController::stopSequencing()
+{
+    if (isPlaybackActive())
         player->stop();
+}
+
+bool CourseController::isPlaybackActive() const
+{
+    return player->isPlaying() || isTimerRunning (intervalTimer);
 }
 
 void CourseController::togglePlayback()
 {
-    if (player->isPlaying())
+    if (isPlaybackActive())
         player->stop();
     else if (player->hasSentence())
         player->play (-1.0);
@@ -358,19 +593,247 @@ void CourseController::playbackStarted (AudioSentencesPlayer*)
 {
     if (functionZone != nullptr)
         functionZone->setPlaying (true);
+
+    stopTimer (intervalTimer);
+    startTimer (positionTimer, timerPeriodMs);
 }
 
 void CourseController::playbackStopped (AudioSentencesPlayer*)
 {
     if (functionZone != nullptr)
         functionZone->setPlaying (false);
+
+    stopTimer (positionTimer);
+    stopTimer (intervalTimer);
 }
 
-void CourseController::playbackFinished (AudioSentencesPlayer* p)
+void CourseController::playbackFinished (AudioSentencesPlayer*)
 {
-    // The playback sequencing (repetitions, the next sentence) takes over
-    // from here; until then the sentence simply ends.
-    playbackStopped (p);
+    stopTimer (positionTimer);
+    stopTimer (intervalTimer);
+
+    if (sentenceLoopOn && ++playCount <= sentenceLoopTimes)
+    {
+        intervalStartMs = Time::getMillisecondCounter();
+        startTimer (intervalTimer, timerPeriodMs);
+        return;
+    }
+
+    const int count = model->getNumSentences();
+    const int index = model->getCurrentIndex();
+    playCount = 0;
+
+    if (index < count - 1)
+    {
+        loadSentenceIntoPlayer (index + 1);
+        player->play (0.0);
+        model->highlightSentence (index + 1, true);
+        showPlaybackTime (getThumbSeconds (index + 1));
+        startTimer (positionTimer, timerPeriodMs);
+    }
+    else
+    {
+        loadSentenceIntoPlayer (0);
+
+        if (courseLoopOn)
+            ++courseLoopCount;
+
+        if (courseLoopOn && courseLoopCount < courseLoopTimes)
+        {
+            player->play (0.0);
+            startTimer (positionTimer, timerPeriodMs);
+        }
+        else
+        {
+            player->stop();
+            player->getTransport().setPosition (0.0);
+            courseLoopCount = 0;
+        }
+
+        model->highlightSentence (0, true);
+        showPlaybackTime (0.0);
+    }
+
+    commandStatusChanged();
+}
+
+void CourseController::timerCallback (int timerID)
+{
+    if (timerID == positionTimer)
+        positionTimerCallback();
+    else if (timerID == intervalTimer)
+        intervalTimerCallback();
+}
+
+void CourseController::intervalTimerCallback()
+{
+    const double length = player->getTransport().getLengthInSeconds();
+    const uint32 elapsedMs = Time::getMillisecondCounter() - intervalStartMs;
+
+    if ((double) elapsedMs < length * 1000.0 * intervalFactor)
+        return;
+
+    stopTimer (intervalTimer);
+
+    if (playCount < sentenceLoopTimes)
+    {
+        player->play (0.0);
+        startTimer (positionTimer, timerPeriodMs);
+    }
+    else
+    {
+        playbackFinished (player.get());
+    }
+}
+
+void CourseController::positionTimerCallback()
+{
+    const double seconds = player->getTransport().getCurrentPosition();
+    const int x = StripGeometry::secondsToPixels (seconds) + getThumbX (model->getCurrentIndex());
+
+    if (strip != nullptr)
+        strip->setCursorX (x);
+
+    setStatusField (StatusBar::playPosition, CourseDates::formatTimeText (StripGeometry::pixelsToSeconds (x)));
+
+    if (thumbsViewport != nullptr)
+    {
+        const int viewX = thumbsViewport->getViewPositionX();
+
+        if (x >= viewX + thumbsViewport->getViewWidth() - 30 || x < viewX)
+            thumbsViewport->setViewPosition (x - 20, 0);
+    }
+
+    scrollToCurrentSentence (false, true);
+}
+
+int CourseController::getThumbX (int index) const
+{
+    if (auto* thumb = model->getThumbSentences()[index])
+        return thumb->getX();
+
+    return 0;
+}
+
+double CourseController::getThumbSeconds (int index) const
+{
+    return StripGeometry::pixelsToSeconds (getThumbX (index));
+}
+
+//==============================================================================
+void CourseController::goToSentence (int target)
+{
+    playCount = 0;
+    const bool wasActive = isPlaybackActive();
+
+    loadSentenceIntoPlayer (target);
+
+    if (wasActive)
+        player->play (0.0);
+
+    model->highlightSentence (target, true);
+    showPlaybackTime (target == 0 ? 0.0 : getThumbSeconds (target));
+
+    if (! player->isPlaying())
+        scrollToCurrentSentence (true, true);
+
+    commandStatusChanged();
+}
+
+void CourseController::goToFirstSentence()
+{
+    if (model->isCourseOpen())
+        goToSentence (0);
+}
+
+void CourseController::goToLastSentence()
+{
+    if (model->isCourseOpen())
+        goToSentence (jmax (0, model->getNumSentences() - 1));
+}
+
+void CourseController::goToNextSentence()
+{
+    const int index = model->getCurrentIndex();
+
+    if (index >= model->getNumSentences() - 1)
+        goToFirstSentence();
+    else
+        goToSentence (index + 1);
+}
+
+void CourseController::goToPreviousSentence()
+{
+    const int index = model->getCurrentIndex();
+
+    if (index <= 0)
+        goToLastSentence();
+    else
+        goToSentence (index - 1);
+}
+
+void CourseController::pageDown()
+{
+    if (model->isCourseOpen())
+        goToSentence (jmax (0, jmin (model->getCurrentIndex() + 4, model->getNumSentences() - 1)));
+}
+
+void CourseController::pageUp()
+{
+    if (model->isCourseOpen())
+        goToSentence (jmax (model->getCurrentIndex() - 4, 0));
+}
+
+void CourseController::goToStartOfCurrentSentence()
+{
+    if (! player->hasSentence())
+        return;
+
+    player->getTransport().setPosition (0.0);
+    showPlaybackTime (getThumbSeconds (model->getCurrentIndex()));
+}
+
+void CourseController::dictateOn()
+{
+    // A second "Dictate on" keeps the values saved by the first.
+    if (! dictating)
+    {
+        savedSentenceLoopOn = sentenceLoopOn;
+        savedSentenceLoopTimes = sentenceLoopTimes;
+        savedIntervalFactor = intervalFactor;
+        dictating = true;
+    }
+
+    playCount = 0;
+    intervalFactor = systemData != nullptr ? systemData->dictateInterval : 1.0;
+    sentenceLoopOn = true;
+    sentenceLoopTimes = 100;
+
+    if (isTimerRunning (intervalTimer))
+    {
+        stopTimer (intervalTimer);
+        player->play (0.0);
+    }
+}
+
+void CourseController::dictateOff()
+{
+    // Without a "Dictate on" before it there is nothing to bring back.
+    if (dictating)
+    {
+        sentenceLoopOn = savedSentenceLoopOn;
+        sentenceLoopTimes = savedSentenceLoopTimes;
+        intervalFactor = savedIntervalFactor;
+        dictating = false;
+    }
+
+    playCount = 0;
+}
+
+void CourseController::commandStatusChanged()
+{
+    if (commandManager != nullptr)
+        commandManager->commandStatusChanged();
 }
 
 void CourseController::setSentenceLoop (bool on, int times, double factor)

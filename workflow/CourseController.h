@@ -12,17 +12,19 @@ class FunctionZone;
 
 // Drives the life of the open course: opens it into the views (strip,
 // pages, status bar, window title) with its sentence player and mixer
-// window, opens the next due course, closes it, and imports a new recording
-// to open it. The course model it owns reports every change back through
-// CourseModel::Controller; the mixer window sets the loop values through
-// LoopController.
+// window, archives a learned course into the library, reviews the due
+// courses one after another, gives a course up and closes it. The course
+// model it owns reports every change back through CourseModel::Controller;
+// the mixer window sets the loop values through LoopController.
 //
-// The playback sequencing (repetitions, the next sentence, the play
-// cursor's timer), archiving, reviewing and the other tool windows of a
-// course join this class later; the places for them are marked below.
+// It also sequences the playback: at the end of a sentence it repeats it
+// after a pause (sentence loop), goes on to the next one, or starts the
+// course again (course loop); two 33 ms timers move the play cursor
+// (positionTimer) and measure the pause between repetitions (intervalTimer).
 class CourseController : public CourseModel::Controller,
                          public AudioSentencesPlayer::Listener,
-                         public LoopController
+                         public LoopController,
+                         private MultiTimer
 {
 public:
     CourseController();
@@ -33,8 +35,11 @@ public:
     // The mixer and loop window of the open course (null without a course).
     MixerAndLoopPanel* getMixerPanel() const noexcept { return mixerPanel.get(); }
 
-    // "Play/Stop": stops the player, or plays on from where it is.
+    // "Play/Stop": stops the player (also during a pause between
+    // repetitions), or plays on from where it is.
     void togglePlayback();
+    // Playing, or pausing between two plays of a sentence.
+    bool isPlaybackActive() const;
 
     // Tells the controller of a view it drives; recognises the strip
     // container, the pages container, the status bar and the function zone.
@@ -94,10 +99,28 @@ public:
     void pageUp();
     void pageDown();
 
-    // Dictation mode while a card text is being typed: hooks of the
-    // playback sequencing.
+    // While a card's text is typed the sentence repeats up to 100 times,
+    // each play followed by a pause of DictateInterval times its length;
+    // "Dictate off" brings back the loop values from before.
     void dictateOn();
     void dictateOff();
+
+    //==============================================================================
+    // The playback state (for the commands, the mixer and tests).
+    bool isSentenceLoopOn() const noexcept { return sentenceLoopOn; }
+    bool isCourseLoopOn() const noexcept { return courseLoopOn; }
+    int getCourseLoopTimes() const noexcept { return courseLoopTimes; }
+    int getPlayCount() const noexcept { return playCount; }
+    bool isPausing() const { return isTimerRunning (intervalTimer); }
+    bool isPositionTimerRunning() const { return isTimerRunning (positionTimer); }
+
+    enum TimerIds
+    {
+        positionTimer = 0,
+        intervalTimer = 1
+    };
+
+    static constexpr int timerPeriodMs = 33;
 
     //==============================================================================
     // CourseModel::Controller
@@ -112,6 +135,9 @@ public:
     void layoutSentences() override;
     void updateWindowTitle (bool showCourse) override;
     void updateNoteIndicator() override;
+    void dueSentenceAnswered() override;
+    void reviewNextDueCourse() override;
+    void interpretCurrentSentence() override;
 
     //==============================================================================
     // AudioSentencesPlayer::Listener
@@ -130,6 +156,24 @@ public:
     void waveformGainChanged() override;
 
 private:
+    void timerCallback (int timerID) override;
+    void positionTimerCallback();
+    void intervalTimerCallback();
+
+    // The six navigation operations: go to sentence `target`, playing it
+    // from its start when the player was playing or pausing.
+    void goToSentence (int target);
+    // The player takes sentence `index` (nothing for an index outside).
+    void loadSentenceIntoPlayer (int index);
+    int getThumbX (int index) const;
+    double getThumbSeconds (int index) const;
+    // Stops the player when it plays or pauses between repetitions.
+    void stopSequencing();
+    void commandStatusChanged();
+
+    // Deletes a retell recording that holds no more than 4 bytes.
+    static void deleteEmptyRetell();
+
     void showCourseFields();
     // Extraction of a CD track into a WAV file (with the CD drive support).
     bool extractCdTrack (const File& cdaFile, const File& wavFile);
@@ -147,12 +191,21 @@ private:
     Array<File> dueCourses;
     int dueSentenceCount = 0;
 
-    // The loop values (they outlive the mixer window).
-    bool sentenceLoopOn = false;
-    int sentenceLoopTimes = 3;
-    double intervalFactor = 0.9;
-    bool courseLoopOn = false;
+    // The playback sequencing (the loop values outlive the mixer window).
+    bool savedSentenceLoopOn = false;
+    int savedSentenceLoopTimes = 1;
+    double savedIntervalFactor = 1.0;
     int courseLoopTimes = 2;
+    int courseLoopCount = 0;
+    bool courseLoopOn = false;
+    int sentenceLoopTimes = 3;
+    int playCount = 0;
+    uint32 intervalStartMs = 0;
+    double intervalFactor = 0.9;
+    bool sentenceLoopOn = false;
+    // Between "Dictate on" and "Dictate off" (the saved values are in use).
+    bool dictating = false;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (CourseController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CourseController)
 };

@@ -1,164 +1,558 @@
 #include "app/window/CommandCenter.h"
 #include "app/window/CommandIds.h"
+#include "app/window/ShowOriginTextComponent.h"
+#include "app/Dialogs.h"
 #include "app/Globals.h"
-#include "workflow/CourseController.h"
+#include "app/SystemData.h"
+#include "audio/AudioDataPlayer.h"
 #include "audio/MixerAndLoopPanel.h"
 #include "views/PagesContainer.h"
+#include "views/StripGeometry.h"
 #include "views/ThumbsContainer.h"
+#include "workflow/CourseController.h"
+#include "workflow/MobileFile.h"
 
 using namespace CommandIds;
 
-CommandCenter::CommandCenter (CourseController& c) : controller (c) {}
-CommandCenter::~CommandCenter() = default;
+namespace
+{
+    using Rule = CommandCenter::Rule;
+
+    constexpr int ctrl = ModifierKeys::commandModifier;
+    constexpr int alt = ModifierKeys::altModifier;
+    constexpr int shift = ModifierKeys::shiftModifier;
+    constexpr int readOnly = ApplicationCommandInfo::readOnlyInKeyEditor;
+    constexpr int hidden = ApplicationCommandInfo::hiddenFromKeyEditor;
+
+    struct Key
+    {
+        int code = 0; // 0: none
+        int modifiers = 0;
+    };
+
+    // One command: its short name (and description, when it has one of its
+    // own), category, default keys, flags and enable rule. Undo and Redo add
+    // the undo manager's description to their names.
+    struct Command
+    {
+        CommandID id;
+        const char* name;
+        const char* description; // nullptr: the name
+        const char* category;
+        Key key1, key2;
+        int flags;
+        Rule rule;
+    };
+
+    const Command commands[] = {
+        { autoSplit, "Auto Split", nullptr, "Edit", { '/', ctrl }, {}, 0, Rule::courseOpen },
+        { manualSplit, "Manual Split", nullptr, "Edit", { 's', 0 }, {}, 0, Rule::courseOpen },
+        { merge, "Merge", nullptr, "Edit", { '=', 0 }, {}, 0, Rule::courseOpen },
+        { removeSentence, "Remove", nullptr, "Edit", { KeyPress::deleteKey, 0 }, { KeyPress::backspaceKey, 0 }, 0, Rule::courseOpen },
+        { interpretCurrentSentence, "Interpret current sentence", nullptr, "Course", { 'r', 0 }, {}, 0, Rule::due },
+        { translationCurrentSentence, "Translation current sentence", nullptr, "Course", { 't', 0 }, {}, 0, Rule::dueUnanswered },
+        { joinExitReview, "Join / exit review", nullptr, "Course", { 'j', ctrl }, {}, 0, Rule::courseOpen },
+        { showOriginalText, "Show original text", nullptr, "Course", { 'g', ctrl }, {}, 0, Rule::due },
+        { replayCurrentSentence, "Replay current sentence", nullptr, "Course", { 'f', ctrl }, {}, 0, Rule::always },
+        { generateCourseware, "Generate courseware", nullptr, "Course", { KeyPress::F12Key, 0 }, {}, 0, Rule::courseOpen },
+        { enterSwitchInput, "Enter/switch input status", nullptr, "Edit", { KeyPress::returnKey, 0 }, { KeyPress::tabKey, ctrl }, 0, Rule::learning },
+        { dictateOn, "Dictate on", nullptr, "", {}, {}, hidden, Rule::courseOpen },
+        { dictateOff, "Dictate off", nullptr, "", {}, {}, hidden, Rule::courseOpen },
+        { startAhead005, "0.05s ahead of the start time", nullptr, "Edit", { '`', ctrl }, {}, 0, Rule::courseOpen },
+        { startAhead01, "0.1s ahead of the start time", nullptr, "Edit", { '1', ctrl }, {}, 0, Rule::courseOpen },
+        { startAhead02, "0.2s ahead of the start time", nullptr, "Edit", { '2', ctrl }, {}, 0, Rule::courseOpen },
+        { startAhead03, "0.3s ahead of the start time", nullptr, "Edit", { '3', ctrl }, {}, 0, Rule::courseOpen },
+        { startAhead05, "0.5s ahead of the start time", nullptr, "Edit", { '5', ctrl }, {}, 0, Rule::courseOpen },
+        { startDelayed005, "Start time delayed 0.05s", nullptr, "Edit", { '`', ctrl | shift }, {}, 0, Rule::shortenable },
+        { startDelayed01, "Start time delayed 0.1s", nullptr, "Edit", { '1', ctrl | shift }, {}, 0, Rule::shortenable },
+        { startDelayed02, "Start time delayed 0.2s", nullptr, "Edit", { '2', ctrl | shift }, {}, 0, Rule::shortenable },
+        { startDelayed03, "Start time delayed 0.3s", nullptr, "Edit", { '3', ctrl | shift }, {}, 0, Rule::shortenable },
+        { startDelayed05, "Start time delayed 0.5s", nullptr, "Edit", { '5', ctrl | shift }, {}, 0, Rule::shortenable },
+        { endAhead005, "0.05s ahead of the end of time", nullptr, "Edit", { '`', alt }, {}, 0, Rule::shortenable },
+        { endAhead01, "0.1s ahead of the end of time", nullptr, "Edit", { '1', alt }, {}, 0, Rule::shortenable },
+        { endAhead02, "0.2s ahead of the end of time", nullptr, "Edit", { '2', alt }, {}, 0, Rule::shortenable },
+        { endAhead03, "0.3s ahead of the end of time", nullptr, "Edit", { '3', alt }, {}, 0, Rule::shortenable },
+        { endAhead05, "0.5s ahead of the end of time", nullptr, "Edit", { '5', alt }, {}, 0, Rule::shortenable },
+        { endDelayed005, "End time delayed 0.05s", nullptr, "Edit", { '`', alt | shift }, {}, 0, Rule::courseOpen },
+        { endDelayed01, "End time delayed 0.1s", nullptr, "Edit", { '1', alt | shift }, {}, 0, Rule::courseOpen },
+        { endDelayed02, "End time delayed 0.2s", nullptr, "Edit", { '2', alt | shift }, {}, 0, Rule::courseOpen },
+        { endDelayed03, "End time delayed 0.3s", nullptr, "Edit", { '3', alt | shift }, {}, 0, Rule::courseOpen },
+        { endDelayed05, "End time delayed 0.5s", nullptr, "Edit", { '5', alt | shift }, {}, 0, Rule::courseOpen },
+        { undo, "Undo", "Undo action", "Edit", { 'z', ctrl }, {}, readOnly, Rule::canUndo },
+        { redo, "Redo", "Redo action", "Edit", { 'y', ctrl }, {}, readOnly, Rule::canRedo },
+        { giveUpCourse, "Give up current course", nullptr, "Course", { KeyPress::F3Key, 0 }, {}, 0, Rule::learning },
+        { popupSystemMenu, "Popup system menu", nullptr, "Application", { 'p', ctrl }, {}, 0, Rule::always },
+        { preferences, "Preferences", nullptr, "Application", { ',', ctrl }, {}, 0, Rule::always },
+        { setupAudioDevices, "Setup audio devices", nullptr, "Application", { 'd', ctrl }, {}, 0, Rule::always },
+        { editShortcuts, "View and edit shortcuts", nullptr, "Application", { 'k', ctrl }, {}, 0, Rule::always },
+        { statisticsInfo, "Statistics info", nullptr, "Application", { 'i', ctrl }, {}, 0, Rule::always },
+        { aboutWindow, "About this application", "Open about window", "Application", { KeyPress::F8Key, 0 }, {}, 0, Rule::always },
+        { faq, "FAQ", nullptr, "Application", { KeyPress::F10Key, 0 }, {}, 0, Rule::always },
+        { helpDocument, "Help document", nullptr, "Application", { KeyPress::F1Key, 0 }, {}, 0, Rule::always },
+        { shareAndDiscuss, "Share and discuss", nullptr, "Application", { KeyPress::F11Key, 0 }, {}, 0, Rule::always },
+        { coursesManager, "Courses manager", nullptr, "Course", { 'm', ctrl }, {}, 0, Rule::always },
+        { browseTodaysMobileFolder, "Browse today's LRF", nullptr, "Course", { KeyPress::F7Key, 0 }, {}, 0, Rule::always },
+        { takeNotes, "Take notes and retell", nullptr, "Edit", { KeyPress::F4Key, 0 }, {}, 0, Rule::courseOpen },
+        { audioEffects, "Set audio effects and loop mode", nullptr, "Edit", { KeyPress::F5Key, 0 }, {}, 0, Rule::courseOpen },
+        { archiveCourse, "Archive the course", nullptr, "Course", { KeyPress::F2Key, 0 }, {}, 0, Rule::archivable },
+        { rebuildMobileFile, "Rebuild mobile audio file", nullptr, "Course", { 'b', ctrl }, {}, 0, Rule::reviewing },
+        { newCourse, "New course", "Load audio file to learn", "Course", { 'n', ctrl }, {}, 0, Rule::newCourseAllowed },
+        { reviewCourse, "Review course", nullptr, "Course", { 'r', ctrl }, {}, 0, Rule::reviewAllowed },
+        { playStop, "Play/Stop", nullptr, "Play", { KeyPress::spaceKey, 0 }, {}, readOnly, Rule::courseOpen },
+        { sentenceLoop, "On/off sentence loop", nullptr, "Play", { 'l', ctrl }, {}, 0, Rule::courseOpen },
+        { courseLoop, "On/off course loop", nullptr, "Play", { 'e', ctrl }, {}, 0, Rule::courseOpen },
+        { goToSentenceStart, "Go to start of current sentence", nullptr, "Play", { KeyPress::homeKey, 0 }, {}, 0, Rule::courseOpen },
+        { goToCourseStart, "Go to start of course", nullptr, "Play", { KeyPress::homeKey, ctrl }, {}, 0, Rule::courseOpen },
+        { goToLastSentence, "Go to last sentence", nullptr, "Play", { KeyPress::endKey, ctrl }, {}, 0, Rule::courseOpen },
+        { goToPreviousSentence, "Go to previous sentence", nullptr, "Play", { KeyPress::upKey, 0 }, { KeyPress::leftKey, 0 }, 0, Rule::courseOpen },
+        { goToNextSentence, "Go to next sentence", nullptr, "Play", { KeyPress::rightKey, 0 }, { KeyPress::downKey, 0 }, 0, Rule::courseOpen },
+        { pageUp, "Page up", nullptr, "View", { KeyPress::pageUpKey, 0 }, {}, 0, Rule::courseOpen },
+        { pageDown, "Page down", nullptr, "View", { KeyPress::pageDownKey, 0 }, {}, 0, Rule::courseOpen },
+        { zoomInStrip, "Zoom in waveform area", nullptr, "View", { KeyPress::rightKey, ctrl }, {}, 0, Rule::courseOpen },
+        { zoomOutStrip, "Zoom out waveform area", nullptr, "View", { KeyPress::leftKey, ctrl }, {}, 0, Rule::courseOpen },
+        { zoomInPages, "Zoom in all pages", nullptr, "View", { '=', ctrl }, {}, 0, Rule::courseOpen },
+        { zoomOutPages, "Zoom out all pages", nullptr, "View", { '-', ctrl }, {}, 0, Rule::courseOpen },
+        { pagesNoZoom, "All pages no zoom", nullptr, "View", { '0', ctrl }, {}, 0, Rule::courseOpen },
+        { pagesArrange, "Pages horizontal/vertical arrange", nullptr, "View", { 'h', ctrl }, {}, 0, Rule::courseOpen },
+    };
+
+    const Command* findCommand (CommandID id)
+    {
+        for (auto& c : commands)
+            if (c.id == id)
+                return &c;
+
+        return nullptr;
+    }
+
+    // The adjust-by-seconds commands: seconds, negative for "ahead of".
+    double adjustSeconds (CommandID id)
+    {
+        static const double amounts[] = { 0.05, 0.1, 0.2, 0.3, 0.5 };
+        const int step = (int) (id - startAhead005);
+        const double amount = amounts[step % 5];
+        const bool ahead = (step / 5) % 2 == 0;
+        return ahead ? -amount : amount;
+    }
+}
+
+//==============================================================================
+CommandCenter::CommandCenter (CourseController& c) : controller (c), model (c.getModel()) {}
+
+CommandCenter::~CommandCenter()
+{
+    replayPlayer.reset();
+}
 
 ApplicationCommandTarget* CommandCenter::getNextCommandTarget()
 {
     return JUCEApplication::getInstance();
 }
 
-void CommandCenter::getAllCommands (Array<CommandID>& commands)
+void CommandCenter::getAllCommands (Array<CommandID>& ids)
 {
-    commands.addArray ({ undo, redo, enterSwitchInput, dictateOn, dictateOff, audioEffects, playStop,
-                         zoomInStrip, zoomOutStrip, zoomInPages, zoomOutPages, pagesNoZoom, pagesArrange });
+    ids.addArray ({ newCourse, giveUpCourse, joinExitReview, archiveCourse, generateCourseware, reviewCourse,
+                    interpretCurrentSentence, translationCurrentSentence, showOriginalText, replayCurrentSentence,
+                    coursesManager, browseTodaysMobileFolder, rebuildMobileFile, undo, redo,
+                    autoSplit, manualSplit, merge, removeSentence });
+
+    for (CommandID id = startAhead005; id <= endDelayed05; ++id)
+        ids.add (id);
+
+    ids.addArray ({ enterSwitchInput, dictateOn, dictateOff, takeNotes, audioEffects,
+                    playStop, sentenceLoop, courseLoop, goToSentenceStart, goToCourseStart,
+                    goToPreviousSentence, goToNextSentence, goToLastSentence,
+                    pageUp, pageDown, zoomInStrip, zoomOutStrip, zoomInPages, zoomOutPages, pagesNoZoom, pagesArrange,
+                    popupSystemMenu, preferences, setupAudioDevices, editShortcuts, statisticsInfo,
+                    helpDocument, aboutWindow, faq, shareAndDiscuss });
 }
 
 void CommandCenter::getCommandInfo (CommandID id, ApplicationCommandInfo& result)
 {
-    auto& model = controller.getModel();
-    const bool open = model.isCourseOpen();
-    const auto ctrl = ModifierKeys::commandModifier;
+    auto* command = findCommand (id);
 
-    switch (id)
-    {
-        case undo:
-            result.setInfo (TRANS ("Undo") + " " + (undoManager != nullptr ? undoManager->getUndoDescription() : String()),
-                            TRANS ("Undo action"), TRANS ("Edit"), ApplicationCommandInfo::readOnlyInKeyEditor);
-            result.addDefaultKeypress ('z', ctrl);
-            result.setActive (undoManager != nullptr && undoManager->canUndo());
-            break;
+    if (command == nullptr)
+        return;
 
-        case redo:
-            result.setInfo (TRANS ("Redo") + " " + (undoManager != nullptr ? undoManager->getRedoDescription() : String()),
-                            TRANS ("Redo action"), TRANS ("Edit"), ApplicationCommandInfo::readOnlyInKeyEditor);
-            result.addDefaultKeypress ('y', ctrl);
-            result.setActive (undoManager != nullptr && undoManager->canRedo());
-            break;
+    // "FAQ" reads the same in every language.
+    String name = id == faq ? String (command->name) : TRANS (command->name);
+    const String description = command->description != nullptr ? TRANS (command->description) : name;
 
-        case enterSwitchInput:
-            result.setInfo (TRANS ("Enter/switch input status"), TRANS ("Enter/switch input status"), TRANS ("Edit"), 0);
-            result.addDefaultKeypress (KeyPress::returnKey, 0);
-            result.addDefaultKeypress (KeyPress::tabKey, ctrl);
-            result.setActive (open && model.isLearningMode());
-            break;
+    if (undoManager != nullptr && id == undo)
+        name << " " << undoManager->getUndoDescription();
+    else if (undoManager != nullptr && id == redo)
+        name << " " << undoManager->getRedoDescription();
 
-        case dictateOn:
-        case dictateOff:
-        {
-            const auto name = id == dictateOn ? TRANS ("Dictate on") : TRANS ("Dictate off");
-            result.setInfo (name, name, {}, ApplicationCommandInfo::hiddenFromKeyEditor);
-            result.setActive (open);
-            break;
-        }
+    const String category (command->category);
+    result.setInfo (name, description, category.isEmpty() ? category : TRANS (category), command->flags);
 
-        case audioEffects:
-            result.setInfo (TRANS ("Set audio effects and loop mode"), TRANS ("Set audio effects and loop mode"),
-                            TRANS ("Edit"), 0);
-            result.addDefaultKeypress (KeyPress::F5Key, 0);
-            result.setActive (open);
-            break;
+    for (auto& key : { command->key1, command->key2 })
+        if (key.code != 0)
+            result.addDefaultKeypress (key.code, ModifierKeys (key.modifiers));
 
-        case playStop:
-            result.setInfo (TRANS ("Play/Stop"), TRANS ("Play/Stop"), TRANS ("Play"), ApplicationCommandInfo::readOnlyInKeyEditor);
-            result.addDefaultKeypress (KeyPress::spaceKey, 0);
-            result.setActive (open);
-            break;
-
-        case zoomInStrip:
-        case zoomOutStrip:
-        case zoomInPages:
-        case zoomOutPages:
-        case pagesNoZoom:
-        case pagesArrange:
-        {
-            struct ViewCommand { CommandID id; const char* name; int key; };
-            static const ViewCommand viewCommands[] = {
-                { zoomInStrip, "Zoom in waveform area", KeyPress::rightKey },
-                { zoomOutStrip, "Zoom out waveform area", KeyPress::leftKey },
-                { zoomInPages, "Zoom in all pages", '=' },
-                { zoomOutPages, "Zoom out all pages", '-' },
-                { pagesNoZoom, "All pages no zoom", '0' },
-                { pagesArrange, "Pages horizontal/vertical arrange", 'h' },
-            };
-
-            for (auto& c : viewCommands)
-            {
-                if (c.id == id)
-                {
-                    result.setInfo (TRANS (c.name), TRANS (c.name), TRANS ("View"), 0);
-                    result.addDefaultKeypress (c.key, ctrl);
-                }
-            }
-
-            result.setActive (open);
-            break;
-        }
-
-        default:
-            break;
-    }
+    result.setActive (isRuleMet (command->rule));
 }
 
+CommandCenter::Rule CommandCenter::getRule (CommandID id)
+{
+    auto* command = findCommand (id);
+    return command != nullptr ? command->rule : Rule::always;
+}
+
+bool CommandCenter::isRuleMet (Rule rule) const
+{
+    const bool open = model.isCourseOpen();
+    const bool learning = open && model.isLearningMode();
+    const bool reviewing = open && ! model.isLearningMode();
+    const int index = model.getCurrentIndex();
+
+    switch (rule)
+    {
+        case Rule::always:      return true;
+        case Rule::courseOpen:  return open;
+        case Rule::learning:    return learning;
+        case Rule::reviewing:   return reviewing;
+
+        case Rule::newCourseAllowed:
+            return ! open && controller.getDueCourses().size() < (systemData != nullptr ? systemData->atLeastUnreview : 1);
+
+        case Rule::reviewAllowed:
+            return ! open && ! controller.getDueCourses().isEmpty();
+
+        case Rule::shortenable:
+        {
+            auto* block = model.getThumbSentences()[index];
+            return open && block != nullptr && block->getWidth() > 30
+                   && model.getSentenceLengthSamples (index) / courseSampleRate > 0.3;
+        }
+
+        case Rule::dueUnanswered:
+            return model.getSentenceState (index) == CourseModel::dueUnanswered;
+
+        case Rule::due:
+        {
+            const int state = model.getSentenceState (index);
+            return state == CourseModel::dueUnanswered || state == CourseModel::dueAnswered;
+        }
+
+        case Rule::canUndo:  return undoManager != nullptr && undoManager->canUndo();
+        case Rule::canRedo:  return undoManager != nullptr && undoManager->canRedo();
+
+        case Rule::archivable:
+            return learning
+                   || (reviewing && ((systemData != nullptr && ! systemData->transWhenReview) || ! model.hasDueSentences()));
+    }
+
+    return false;
+}
+
+//==============================================================================
 bool CommandCenter::perform (const InvocationInfo& info)
 {
     auto* strip = controller.getStripContainer();
     auto* pages = controller.getPagesContainer();
-    auto& model = controller.getModel();
+    const auto id = info.commandID;
+    const int index = model.getCurrentIndex();
 
-    switch (info.commandID)
+    if (id >= startAhead005 && id <= endDelayed05)
     {
-        case undo:  if (undoManager != nullptr) undoManager->undo(); return true;
-        case redo:  if (undoManager != nullptr) undoManager->redo(); return true;
+        adjustCurrentSentence (id);
+        return true;
+    }
+
+    switch (id)
+    {
+        case autoSplit:       model.autoSplitCurrentSentence(); break;
+        case manualSplit:     splitAtCursor(); break;
+        case merge:           model.mergeWithNext (index); break;
+        case removeSentence:  model.removeSentence (index); break;
+
+        case interpretCurrentSentence:
+            // The interpret dialog comes with interpret training.
+            stopPlayer();
+            break;
+
+        case translationCurrentSentence:  model.focusCurrentDictation(); break;
+        case joinExitReview:              model.toggleNeedReview(); break;
+        case showOriginalText:            showOriginTextDialog(); break;
+        case replayCurrentSentence:       replaySentence(); break;
+        case generateCourseware:          controller.generateCourseware(); break;
 
         case enterSwitchInput:
-            if (auto* card = model.getPageSentences()[model.getCurrentIndex()])
+            if (auto* card = model.getPageSentences()[index])
                 card->switchTextEditor();
-            return true;
+            break;
+
+        case dictateOn:   controller.dictateOn(); break;
+        case dictateOff:  controller.dictateOff(); break;
+
+        case undo:  if (undoManager != nullptr) undoManager->undo(); break;
+        case redo:  if (undoManager != nullptr) undoManager->redo(); break;
+
+        case giveUpCourse:       controller.giveUpCourse(); break;
+        case popupSystemMenu:    showSystemMenu(); break;
+        case preferences:        controller.togglePreferences(); break;
+        case setupAudioDevices:  showAudioDeviceSetup(); break;
+        case editShortcuts:      showShortcutsEditor(); break;
+
+        case statisticsInfo:
+        case aboutWindow:
+            // Their windows come with the statistics and the about box.
+            break;
+
+        case faq:              openWebPage (systemData != nullptr ? systemData->faqUrl : String()); break;
+        case helpDocument:     openWebPage (systemData != nullptr ? systemData->helpDocumentUrl : String()); break;
+        case shareAndDiscuss:  openWebPage (systemData != nullptr ? systemData->shareAndDiscussUrl : String()); break;
+
+        case coursesManager:
+            // The course manager's panel comes with the course manager.
+            stopPlayer();
+            break;
+
+        case browseTodaysMobileFolder:  MobileFile::browseTodayMobileFolder (&controller.getPlayer()); break;
+        case takeNotes:                 controller.toggleNoteBook(); break;
 
         case audioEffects:
             if (auto* mixer = controller.getMixerPanel())
                 mixer->toggleVisible();
-            return true;
+            break;
 
-        case playStop:
-            controller.togglePlayback();
-            return true;
+        case archiveCourse:
+            stopPlayer();
 
-        case dictateOn:  controller.dictateOn(); return true;
-        case dictateOff: controller.dictateOff(); return true;
+            if (model.isLearningMode())
+                controller.archiveCourse();
+            else
+                controller.finishReview();
+            break;
+
+        case rebuildMobileFile:  askToRebuildMobileFile(); break;
+        case newCourse:          controller.chooseAndOpenFile(); break;
+        case reviewCourse:       controller.openNextDueCourse(); break;
+        case playStop:           controller.togglePlayback(); break;
+        case sentenceLoop:       toggleLoop (true); break;
+        case courseLoop:         toggleLoop (false); break;
+
+        case goToSentenceStart:     controller.goToStartOfCurrentSentence(); break;
+        case goToCourseStart:       controller.goToFirstSentence(); break;
+        case goToLastSentence:      controller.goToLastSentence(); break;
+        case goToPreviousSentence:  controller.goToPreviousSentence(); break;
+        case goToNextSentence:      controller.goToNextSentence(); break;
+        case pageUp:                controller.pageUp(); break;
+        case pageDown:              controller.pageDown(); break;
 
         case zoomInStrip:
         case zoomOutStrip:
             if (strip != nullptr)
-                strip->zoomStrip (info.commandID == zoomInStrip, strip->getCursorX() + 1);
-            return true;
+                strip->zoomStrip (id == zoomInStrip, strip->getCursorX() + 1);
+            break;
 
         case zoomInPages:
         case zoomOutPages:
             if (pages != nullptr)
-                pages->zoomPages (info.commandID == zoomInPages);
-            return true;
+                pages->zoomPages (id == zoomInPages);
+            break;
 
         case pagesNoZoom:
             if (pages != nullptr)
                 pages->resetZoom();
-            return true;
+            break;
 
         case pagesArrange:
             if (pages != nullptr)
                 pages->toggleArrangement();
-            return true;
+            break;
 
         default:
             return false;
     }
+
+    // Undo, redo and the commands that open or close a course change what
+    // is enabled (the model tells of its own edits).
+    if (commandManager != nullptr)
+        commandManager->commandStatusChanged();
+
+    return true;
+}
+
+//==============================================================================
+void CommandCenter::stopPlayer()
+{
+    controller.stopPlayback();
+}
+
+void CommandCenter::splitAtCursor()
+{
+    auto* strip = controller.getStripContainer();
+    const int index = model.getCurrentIndex();
+    auto* block = model.getThumbSentences()[index];
+
+    if (strip == nullptr || block == nullptr)
+        return;
+
+    model.splitSentence (index, StripGeometry::pixelsToSamples (strip->getCursorX() - block->getX() + 1));
+}
+
+void CommandCenter::adjustCurrentSentence (CommandID id)
+{
+    const int delta = roundToInt (adjustSeconds (id) * courseSampleRate);
+
+    if (id <= startDelayed05)
+        model.moveCurrentStart (delta);
+    else
+        model.moveCurrentEnd (delta);
+}
+
+void CommandCenter::toggleLoop (bool sentence)
+{
+    auto* mixer = controller.getMixerPanel();
+
+    if (mixer == nullptr)
+        return;
+
+    // As a click on the mixer window's button: the loop values reach the
+    // controller and the loop picture follows.
+    if (sentence)
+        mixer->toggleSentenceLoop();
+    else
+        mixer->toggleCourseLoop();
+
+    controller.updateLoopIndicators();
+}
+
+int CommandCenter::runDialog (const String& title, Component* content, bool resizable)
+{
+    Dialogs::prepareDialogOptions (dialogOptions, title, content);
+    dialogOptions.resizable = resizable;
+    dialogOptions.useBottomRightCornerResizer = false;
+    return Dialogs::runModalDialog (dialogOptions);
+}
+
+//==============================================================================
+PopupMenu CommandCenter::createSystemMenu()
+{
+    PopupMenu menu;
+
+    if (commandManager == nullptr)
+        return menu;
+
+    auto add = [&menu] (std::initializer_list<CommandID> ids)
+    {
+        for (auto id : ids)
+            menu.addCommandItem (commandManager, id);
+    };
+
+    add ({ newCourse, reviewCourse });
+    menu.addSeparator();
+    add ({ archiveCourse, giveUpCourse, generateCourseware });
+    menu.addSeparator();
+    add ({ rebuildMobileFile, browseTodaysMobileFolder });
+    menu.addSeparator();
+
+    PopupMenu setup;
+    for (auto id : { preferences, setupAudioDevices, editShortcuts })
+        setup.addCommandItem (commandManager, id);
+    menu.addSubMenu (TRANS ("System setup"), setup);
+
+    add ({ coursesManager, statisticsInfo });
+    menu.addSeparator();
+    add ({ faq, helpDocument, shareAndDiscuss });
+    menu.addSeparator();
+    menu.addItem (officialWebsiteItem, TRANS ("Official Website"));
+    add ({ aboutWindow });
+    menu.addSeparator();
+    menu.addCommandItem (commandManager, StandardApplicationCommandIDs::quit);
+
+    return menu;
+}
+
+void CommandCenter::showSystemMenu()
+{
+    if (Dialogs::showMenu (createSystemMenu()) == officialWebsiteItem)
+        openWebPage (systemData != nullptr ? systemData->officialWebsiteUrl : String());
+}
+
+bool CommandCenter::openWebPage (const String& address)
+{
+    const URL url (address.trim());
+    const auto scheme = url.getScheme().toLowerCase();
+
+    // Nothing but a web page: the address comes from the settings file.
+    if (address.trim().isEmpty() || ! (scheme == "http" || scheme == "https") || url.getDomain().isEmpty())
+        return false;
+
+    return url.launchInDefaultBrowser();
+}
+
+//==============================================================================
+void CommandCenter::showAudioDeviceSetup()
+{
+    if (deviceManager == nullptr)
+        return;
+
+    stopPlayer();
+
+    auto* selector = new AudioDeviceSelectorComponent (*deviceManager, 0, 255, 2, 255, false, false, false, false);
+    selector->setSize (500, 320);
+    runDialog (TRANS ("Setup audio devices"), selector);
+
+    if (systemData != nullptr)
+    {
+        auto state = deviceManager->createStateXml();
+        systemData->setSettingXml ("AudioDeviceState", state.get());
+        systemData->audioDeviceState = std::move (state);
+    }
+}
+
+void CommandCenter::showShortcutsEditor()
+{
+    if (commandManager == nullptr)
+        return;
+
+    auto* keys = commandManager->getKeyMappings();
+    auto* editor = new KeyMappingEditorComponent (*keys, true);
+    editor->setSize (550, 500);
+    runDialog (TRANS ("View and edit shortcuts"), editor);
+
+    if (systemData != nullptr)
+    {
+        // Only what differs from the default keys is kept.
+        auto differences = keys->createXml (true);
+        systemData->setSettingXml ("UserKeyMapping", differences.get());
+        systemData->userKeyMapping = std::move (differences);
+    }
+}
+
+void CommandCenter::showOriginTextDialog()
+{
+    const int index = model.getCurrentIndex();
+
+    if (index < 0 || index >= model.getNumSentences())
+        return;
+
+    runDialog (TRANS ("Origin text"), new ShowOriginTextComponent (model, index));
+}
+
+void CommandCenter::replaySentence()
+{
+    auto reader = model.createSentenceReader (model.getCurrentIndex());
+
+    if (reader == nullptr)
+        return;
+
+    if (replayPlayer == nullptr)
+        replayPlayer = std::make_unique<AudioDataPlayer>();
+
+    replayPlayer->loadReader (reader.release());
+    replayPlayer->play();
+}
+
+void CommandCenter::askToRebuildMobileFile()
+{
+    stopPlayer();
+
+    if (Dialogs::askOkCancel (MessageBoxIconType::QuestionIcon, TRANS ("Confirm"),
+                              TRANS ("Are you sure you want to rebuild the mobile audio file of this course?")
+                                  + "\r\n\r\n" + TRANS ("This action can't undo and the old one will be replaced.")))
+        controller.generateMobileFile();
 }

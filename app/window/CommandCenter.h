@@ -3,13 +3,15 @@
 #include "app/JuceHeader.h"
 
 class CourseController;
+class CourseModel;
+class AudioDataPlayer;
 
 // The target of the main window's commands (see CommandIds): it declares
-// them with their names, keys and enabled states, and carries them out
-// through the course controller, its model and views. For now it knows the
-// undo and redo commands, "Play/Stop", the mixer window, the view commands
-// of the strip and the pages and the card text input; the others are added
-// with the parts they call.
+// them with their names, descriptions, categories, default keys and flags,
+// decides when each is enabled, and carries them out through the course
+// controller, its model, the views and the dialogs. Keys, the function-zone
+// buttons, the system menu and the sentence menu all reach it through the
+// process-wide command manager.
 class CommandCenter : public ApplicationCommandTarget
 {
 public:
@@ -21,8 +23,60 @@ public:
     void getCommandInfo (CommandID commandID, ApplicationCommandInfo& result) override;
     bool perform (const InvocationInfo& info) override;
 
+    // When a command is enabled.
+    enum class Rule
+    {
+        always,            // A
+        courseOpen,        // B
+        learning,          // L
+        reviewing,         // R
+        newCourseAllowed,  // N: no course, fewer courses due than "AtLeastUnreview"
+        reviewAllowed,     // V: no course, some course due
+        shortenable,       // S: the current sentence is longer than 0.3 s (and its block wider than 30 px)
+        dueUnanswered,     // T3
+        due,               // T34
+        canUndo,           // U
+        canRedo,           // D
+        archivable         // K: learning, or reviewing with no dictation still to type
+    };
+
+    static Rule getRule (CommandID commandID);
+    bool isRuleMet (Rule rule) const;
+
+    // The system menu (command "Popup system menu" and the first button of
+    // the function zone), built without being shown.
+    static PopupMenu createSystemMenu();
+    // The item of the system menu that is no command.
+    static constexpr int officialWebsiteItem = 0x7001;
+
+    // Opens a web page of the maker in the browser. The addresses are
+    // settings; an empty one opens nothing, and only http and https
+    // addresses are opened.
+    static bool openWebPage (const String& address);
+
+    // The player of "Replay current sentence" (null until first used).
+    AudioDataPlayer* getReplayPlayer() const noexcept { return replayPlayer.get(); }
+
 private:
+    void showSystemMenu();
+    void showAudioDeviceSetup();
+    void showShortcutsEditor();
+    void showOriginTextDialog();
+    void replaySentence();
+    void askToRebuildMobileFile();
+    void splitAtCursor();
+    void adjustCurrentSentence (CommandID commandID);
+    void toggleLoop (bool sentenceLoop);
+    void stopPlayer();
+
+    // Shows content in a modal dialog with the options shared by every
+    // dialog of the command center; the content is deleted when it closes.
+    int runDialog (const String& title, Component* content, bool resizable = true);
+
     CourseController& controller;
+    CourseModel& model;
+    DialogWindow::LaunchOptions dialogOptions;
+    std::unique_ptr<AudioDataPlayer> replayPlayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CommandCenter)
 };

@@ -47,6 +47,7 @@ public:
     bool loadFile (const File& file);
 
     CourseController& getController() const noexcept { return *controller; }
+    CommandCenter& getCommandCenter() const noexcept { return *commandCenter; }
     StatusBar& getStatusBar() const noexcept { return *statusBar; }
     FunctionZone& getFunctionZone() const noexcept { return *functionZone; }
     ThumbsContainer& getStripContainer() const noexcept { return *strip; }

@@ -1,6 +1,7 @@
 #include "app/window/MainWindow.h"
 #include "app/window/BaseComponent.h"
 #include "app/window/MainComponent.h"
+#include "app/Dialogs.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
 #include "course/CourseFiles.h"
@@ -56,7 +57,9 @@ void MainWindow::resumeOrTidy()
 
     if (courseXml.existsAsFile())
     {
-        controller.openCourse (courseXml);
+        if (! controller.openCourse (courseXml))
+            offerToGiveUpBrokenCourse();
+
         return;
     }
 
@@ -65,6 +68,18 @@ void MainWindow::resumeOrTidy()
 
     if (controller.getDueCourses().size() >= systemData->atLeastUnreview)
         controller.openNextDueCourse();
+}
+
+void MainWindow::offerToGiveUpBrokenCourse()
+{
+    // The model has said why the course can't be opened (its recording was
+    // moved or deleted, say). Without a way out, the learner could never
+    // start another course: every new one is refused while the temp folder
+    // holds this one.
+    if (Dialogs::askOkCancel (MessageBoxIconType::QuestionIcon, TRANS ("Confirm"),
+                              TRANS ("This course can't be opened. Do you want to give it up?") + "\r\n\r\n"
+                                  + TRANS ("All files of this course in the temp folder will be deleted.")))
+        getMainComponent().getController().closeCourse();
 }
 
 void MainWindow::closeButtonPressed()

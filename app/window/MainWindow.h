@@ -6,8 +6,9 @@ class BaseComponent;
 class MainComponent;
 
 // The program's only document window. Opening it builds the whole
-// component tree, then resumes the course left in the temp folder, or
-// clears the folder and opens the next due course when enough are due.
+// component tree, then resumes the course left in the temp folder (offering
+// to give it up when it can't be opened), or clears the folder and opens the
+// next due course when enough are due.
 class MainWindow : public DocumentWindow
 {
 public:
@@ -20,6 +21,9 @@ public:
 
 private:
     void resumeOrTidy();
+    // After a failed resume: asks whether to give the course up, and then
+    // deletes the temp folder; otherwise everything stays as it is.
+    void offerToGiveUpBrokenCourse();
 
     std::unique_ptr<TooltipWindow> tooltipWindow;
 

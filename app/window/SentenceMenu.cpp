@@ -1,5 +1,6 @@
 #include "app/window/SentenceMenu.h"
 #include "app/window/CommandIds.h"
+#include "app/Dialogs.h"
 #include "app/Globals.h"
 
 using namespace CommandIds;
@@ -79,5 +80,5 @@ PopupMenu SentenceMenu::build (int context)
 
 void SentenceMenu::show (int context)
 {
-    build (context).showMenuAsync (PopupMenu::Options());
+    Dialogs::showMenu (build (context));
 }

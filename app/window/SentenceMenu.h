@@ -17,7 +17,8 @@ struct SentenceMenu
 
     static PopupMenu build (int context);
 
-    // Opens the menu at the mouse. The chosen command runs after the menu
-    // has closed, so it may delete the component that opened the menu.
+    // Shows the menu at the mouse until it closes. The chosen command runs
+    // after the menu has gone, so it may delete the component that opened
+    // the menu.
     static void show (int context);
 };

@@ -1,8 +1,10 @@
 // vX with a short spoken course, photographed under the test display in both
 // interface languages. The pictures are kept as test artefacts.
 #include <gtest/gtest.h>
+#include <array>
 #include "support/TestSupport.h"
 #include "support/AppProcess.h"
+#include "support/SpokenFixture.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
 #include "course/CourseFiles.h"
@@ -11,71 +13,6 @@
 
 namespace
 {
-    struct Line { const char* english; const char* chinese; bool unfamiliar; };
-
-    const Line lines[] = {
-        { "Good morning, everyone.", "大家早上好。", false },
-        { "Today we will learn how to listen carefully.", "今天我们将学习如何仔细地听。", false },
-        { "Please repeat each sentence after the speaker.", "请跟着说话人重复每一句。", true },
-        { "Practice makes perfect.", "熟能生巧。", false },
-    };
-
-    File artefactsFolder()
-    {
-        const auto path = SystemStats::getEnvironmentVariable ("VX_ARTEFACTS", {});
-        auto folder = path.isNotEmpty() ? File (path) : testDocuments().getChildFile ("artefacts");
-        folder.createDirectory();
-        return folder;
-    }
-
-    // The lines spoken by espeak-ng at 44.1 kHz mono with 0.8 s pauses
-    // between them; the sentences split in the middle of each pause.
-    File makeSpokenRecording (const File& folder, Array<int64>& sentenceStarts, int64& totalSamples)
-    {
-        folder.createDirectory();
-        StringArray joined { "sox" };
-        const auto pause = folder.getChildFile ("pause.wav");
-
-        if (runProcess ({ "sox", "-n", "-r", "44100", "-c", "1", pause.getFullPathName(), "trim", "0", "0.8" }) != 0)
-            return {};
-
-        int64 position = 0;
-
-        for (int i = 0; i < (int) std::size (lines); ++i)
-        {
-            const auto spoken = folder.getChildFile ("spoken" + String (i) + ".wav");
-            const auto line = folder.getChildFile ("line" + String (i) + ".wav");
-
-            if (runProcess ({ "espeak-ng", "-v", "en-us", "-s", "150", "-w", spoken.getFullPathName(), lines[i].english }) != 0
-                || runProcess ({ "sox", spoken.getFullPathName(), "-r", "44100", "-c", "1", line.getFullPathName() }) != 0)
-                return {};
-
-            std::unique_ptr<AudioFormatReader> reader (formatManager->createReaderFor (line));
-
-            if (reader == nullptr)
-                return {};
-
-            if (i > 0)
-            {
-                joined.add (pause.getFullPathName());
-                sentenceStarts.add (position + 17640);
-                position += 35280;
-            }
-            else
-            {
-                sentenceStarts.add (0);
-            }
-
-            joined.add (line.getFullPathName());
-            position += reader->lengthInSamples;
-        }
-
-        const auto talk = folder.getChildFile ("talk.wav");
-        joined.add (talk.getFullPathName());
-        totalSamples = position;
-        return runProcess (joined) == 0 ? talk : File();
-    }
-
     // A course of the spoken lines in the temp folder, as the program leaves
     // it between two starts.
     bool makeSpokenCourse()
@@ -100,17 +37,17 @@ namespace
 
         xml->deleteAllChildElements();
         xml->setAttribute (CourseName, "Listening carefully");
-        xml->setAttribute (TotalSentences, (int) std::size (lines));
+        xml->setAttribute (TotalSentences, (int) std::size (spokenLines));
         xml->setAttribute (TotalNeedReview, 1);
 
-        for (int i = 0; i < (int) std::size (lines); ++i)
+        for (int i = 0; i < (int) std::size (spokenLines); ++i)
         {
             auto* s = xml->createNewChildElement (SENTENCE.toString());
             s->setAttribute (StartSamples, String (starts[i]));
             s->setAttribute (EndSamples, String (i + 1 < starts.size() ? starts[i + 1] - 1 : total));
-            s->setAttribute (EnglishText, lines[i].english);
-            s->setAttribute (ChineseText, String::fromUTF8 (lines[i].chinese));
-            s->setAttribute (NeedReview, lines[i].unfamiliar ? 1 : 0);
+            s->setAttribute (EnglishText, spokenLines[i].english);
+            s->setAttribute (ChineseText, String::fromUTF8 (spokenLines[i].chinese));
+            s->setAttribute (NeedReview, spokenLines[i].unfamiliar ? 1 : 0);
         }
 
         return CourseFiles::writeCourseXml (*xml, importer.getXmlFile());
@@ -157,23 +94,36 @@ TEST (Screenshot, ACourseOfSpokenSentencesInBothLanguages)
         ASSERT_TRUE (app.start());
         ASSERT_TRUE (waitForWindow (app.pid, "^vX - Listening carefully", 20000)) << "the course was not resumed";
 
-        // Time to lay out and paint.
-        Thread::sleep (2500);
+        // The waveform strip across the top, the sentence cards on a page
+        // below it, the status bar at the bottom. The picture is taken again
+        // until all of it is painted: a loaded machine may take a while.
         const auto shot = artefactsFolder().getChildFile (language == 1 ? "screenshot-en.png" : "screenshot-zh.png");
-        shot.deleteFile();
-        EXPECT_EQ (runProcess ({ "import", "-window", "root", shot.getFullPathName() }), 0);
-        EXPECT_EQ (app.quit(), 0);
+        Image image;
+        std::array<int, 4> counts {};
+        auto complete = [&]
+        {
+            return counts[0] > 2000 && counts[1] > 500 && counts[2] > 100000 && counts[3] > 200;
+        };
 
-        const auto image = ImageFileFormat::loadFrom (shot);
+        for (int attempt = 0; attempt < 30 && ! complete(); ++attempt)
+        {
+            Thread::sleep (1000);
+            shot.deleteFile();
+            EXPECT_EQ (runProcess ({ "import", "-window", "root", shot.getFullPathName() }), 0);
+            image = ImageFileFormat::loadFrom (shot);
+
+            if (image.isValid())
+                counts = { countPixels (image, { 0, 20, 1000, 70 }, Colour (0xff00ffff)),
+                           countPixels (image, { 0, 20, 1000, 70 }, Colour (0xff7be6a1)),
+                           countPixels (image, { 0, 110, 1000, 600 }, Colour (0xffeaeaea)),
+                           countPixels (image, { 0, 770, 1000, 30 }, Colour (0xffcccccc)) };
+        }
+
+        EXPECT_EQ (app.quit(), 0);
         ASSERT_TRUE (image.isValid()) << shot.getFullPathName();
         EXPECT_EQ (image.getWidth(), 1280);
         EXPECT_EQ (image.getHeight(), 800);
-
-        // The waveform strip across the top, the sentence cards on a page
-        // below it, the status bar at the bottom.
-        EXPECT_GT (countPixels (image, { 0, 20, 1000, 70 }, Colour (0xff00ffff)), 2000);
-        EXPECT_GT (countPixels (image, { 0, 20, 1000, 70 }, Colour (0xff7be6a1)), 500);
-        EXPECT_GT (countPixels (image, { 0, 110, 1000, 600 }, Colour (0xffeaeaea)), 100000);
-        EXPECT_GT (countPixels (image, { 0, 770, 1000, 30 }, Colour (0xffcccccc)), 200);
+        EXPECT_TRUE (complete()) << "strip " << counts[0] << ", unfamiliar " << counts[1] << ", page " << counts[2]
+                                 << ", status bar " << counts[3];
     }
 }

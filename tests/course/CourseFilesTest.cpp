@@ -168,7 +168,10 @@ TEST (TempCourseFiles, FindsTheFilesOfTheTempFolder)
     const auto temp = tempFolder();
     EXPECT_EQ (CourseFiles::getTempCourseFile (TempCourseFileKind::xml), File());
 
-    for (auto* name : { "2026-0101-1000-00.xml", "2026-0101-1000-00.smg", "2026-0101-1000-00.ogg",
+    // A half-written document or waveform left hidden beside them (a save
+    // cut short) is not a course file.
+    for (auto* name : { ".2026-0101-1000-00_temp1a2b.xml", ".2026-0101-1000-00_temp3c4d.smg",
+                        "2026-0101-1000-00.xml", "2026-0101-1000-00.smg", "2026-0101-1000-00.ogg",
                         "2026-0101-1000-00-retell.ogg" })
         writeText (temp.getChildFile (name), "x");
 
@@ -177,6 +180,14 @@ TEST (TempCourseFiles, FindsTheFilesOfTheTempFolder)
     EXPECT_EQ (CourseFiles::getTempCourseFile (TempCourseFileKind::waveform), temp.getChildFile ("2026-0101-1000-00.smg"));
     EXPECT_EQ (CourseFiles::getTempCourseFile (TempCourseFileKind::retell),
                temp.getChildFile ("2026-0101-1000-00-retell.ogg"));
+
+    // Saving goes through such a hidden file and leaves only the document.
+    XmlElement course ("COURSE");
+    course.setAttribute ("CourseName", "Saved");
+    ASSERT_TRUE (CourseFiles::writeCourseXml (course, temp.getChildFile ("2026-0101-1000-00.xml")));
+    EXPECT_EQ (temp.findChildFiles (File::findFiles, false, "*.xml").size(), 2); // the one left from before
+    EXPECT_EQ (CourseFiles::readCourseXml (CourseFiles::getTempCourseFile (TempCourseFileKind::xml))
+                   ->getStringAttribute ("CourseName"), "Saved");
 }
 
 //==============================================================================

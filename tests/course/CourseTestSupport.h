@@ -52,7 +52,7 @@ struct StandInController : public CourseModel::Controller
     void updateWindowTitle (bool) override { ++titles; }
     void updateNoteIndicator() override { ++noteIndicators; }
     void dueSentenceAnswered() override { ++dueAnswered; }
-    void finishReview() override { ++finishes; }
+    void reviewNextDueCourse() override { ++finishes; }
     void interpretCurrentSentence() override { ++interprets; }
 
     void reset()

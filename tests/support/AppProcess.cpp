@@ -28,11 +28,12 @@ bool waitForWindow (int pid, const String& namePattern, int timeoutMs, double* s
     return false;
 }
 
-bool RunningApp::start()
+bool RunningApp::start (const StringArray& arguments)
 {
-    const String command = "echo $$; exec '" + String (VX_APP_PATH) + "' >/dev/null 2>&1";
+    StringArray command { "sh", "-c", "echo $$; exec \"$0\" \"$@\" >/dev/null 2>&1", VX_APP_PATH };
+    command.addArray (arguments);
 
-    if (! process.start (StringArray { "sh", "-c", command }, ChildProcess::wantStdOut))
+    if (! process.start (command, ChildProcess::wantStdOut))
         return false;
 
     String line;

@@ -16,8 +16,9 @@ struct RunningApp
     ChildProcess process;
     int pid = 0;
 
-    // Starts the program through a shell that first tells its process id.
-    bool start();
+    // Starts the program (with its command-line arguments) through a shell
+    // that first tells its process id.
+    bool start (const StringArray& arguments = {});
 
     // Asks it to quit the way a desktop session does, and waits; the exit
     // code, or -1 when it had to be killed.

@@ -48,6 +48,7 @@ namespace
         ~CardFixture() { PopupMenu::dismissAllActiveMenus(); }
 
         ScopedServices services;
+        ScriptedResponder menus; // the sentence menu is shown without waiting for a click
         AudioThumbnailCache cache { 1 };
         AudioThumbnail thumbnail { 64, *formatManager, cache };
         LearnSentence card { thumbnail, 0, 44100 };
@@ -59,6 +60,7 @@ namespace
 TEST (SentenceGestures, StripBlockReportsClampedPositions)
 {
     ScopedServices services;
+    ScriptedResponder menus;
     AudioThumbnailCache cache (1);
     AudioThumbnail thumbnail (64, *formatManager, cache);
     ThumbSentence block (thumbnail, 0, 44100);
@@ -76,7 +78,8 @@ TEST (SentenceGestures, StripBlockReportsClampedPositions)
     // A right press is no press of the sentence; its release still clicks.
     block.mouseDown (makeMouseEvent (block, { 12, 10 }, { 12, 10 }, rightButton));
     block.mouseUp (makeMouseEvent (block, { 12, 10 }, { 12, 10 }, rightButton));
-    PopupMenu::dismissAllActiveMenus();
+    ASSERT_EQ (menus.requests.size(), 1u);
+    EXPECT_EQ (menus.last().kind, Dialogs::Kind::menu);
 
     EXPECT_EQ (listener.calls, (std::vector<String> { "down", "dragged 0", "dragged 70", "clicked 70", "clicked 40",
                                                       "split -5", "clicked 12" }));

@@ -1,0 +1,112 @@
+// "vX FILE" as a desktop starts it, and the desktop entry that does so.
+#include <gtest/gtest.h>
+#include "support/TestSupport.h"
+#include "support/AppProcess.h"
+#include "course/CourseTestSupport.h"
+#include "app/vxApplication.h"
+#include "app/SystemData.h"
+#include "course/CourseFiles.h"
+
+namespace
+{
+    bool courseXmlAppears()
+    {
+        for (int i = 0; i < 100; ++i, Thread::sleep (100))
+            if (CourseFiles::getTempCourseFile (TempCourseFileKind::xml).existsAsFile())
+                return true;
+
+        return false;
+    }
+
+    bool tempFolderIsEmpty()
+    {
+        const auto temp = SystemData::getTempFolder();
+        return ! temp.exists() || temp.getNumberOfChildFiles (File::findFilesAndDirectories, "*") == 0;
+    }
+}
+
+TEST (CommandLine, TheFileToOpenIsTheFirstArgumentThatIsNoOption)
+{
+    const auto here = File::getCurrentWorkingDirectory();
+
+    struct Case { StringArray args; File expected; };
+    const Case cases[] = {
+        { {}, File() },
+        { { "--", "-psn_0_1" }, File() },
+        { { "talk.mp3" }, here.getChildFile ("talk.mp3") },
+        { { "-v", "/music/a b.wav", "other.wav" }, File ("/music/a b.wav") },
+        { { "file:///music/a%20b%23.wav" }, File ("/music/a b#.wav") },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (vxApplication::getFileToOpen (c.args), c.expected) << c.args.joinIntoString (" ");
+}
+
+TEST (CommandLine, ARecordingNamedOnTheCommandLineOpensAsACourse)
+{
+    ASSERT_TRUE (SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "needs the test display";
+
+    File recording;
+    {
+        ScopedServices services;
+        recording = testDocuments().getChildFile ("my talks").getChildFile ("talk one.wav");
+        ASSERT_TRUE (writeTestAudio (recording, 3 * 44100));
+    }
+
+    RunningApp app;
+    ASSERT_TRUE (app.start ({ recording.getFullPathName() }));
+
+    // The title names the new course once it is open.
+    EXPECT_TRUE (waitForWindow (app.pid, "^vX - talk one ", 30000));
+    // (Polled: while the program saves, its temporary copy stands beside the XML.)
+    EXPECT_TRUE (courseXmlAppears());
+    EXPECT_EQ (findWindows (app.pid, String::fromUTF8 ("^(啊哦|Ah oh)$")).size(), 0);
+
+    EXPECT_EQ (app.quit(), 0);
+    // The course stays in the temp folder for the next start.
+    EXPECT_TRUE (courseXmlAppears());
+}
+
+TEST (CommandLine, AFileThatIsNoAudioIsRefusedWithTheDropsBox)
+{
+    ASSERT_TRUE (SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "needs the test display";
+
+    const auto notes = testDocuments().getChildFile ("notes.txt");
+    testDocuments().createDirectory();
+    ASSERT_TRUE (notes.replaceWithText ("not a recording"));
+
+    RunningApp app;
+    ASSERT_TRUE (app.start ({ notes.getFullPathName() }));
+
+    // "Ah oh" in the default Chinese interface, over the empty window.
+    EXPECT_TRUE (waitForWindow (app.pid, String::fromUTF8 ("^啊哦$"), 20000));
+    EXPECT_EQ (findWindows (app.pid, "^vX$").size(), 1);
+    EXPECT_TRUE (tempFolderIsEmpty());
+
+    EXPECT_EQ (app.quit(), 0);
+}
+
+TEST (CommandLine, TheDesktopEntryIsValidAndOffersTheAudioTypes)
+{
+    const File entry (String (VX_SOURCE_DIR) + "/resources/vx.desktop");
+    ASSERT_TRUE (entry.existsAsFile());
+
+    String output;
+    EXPECT_EQ (runProcess ({ "desktop-file-validate", entry.getFullPathName() }, &output), 0) << output;
+    EXPECT_FALSE (output.containsIgnoreCase ("error")) << output;
+
+    StringArray lines;
+    lines.addLines (entry.loadFileAsString());
+    EXPECT_TRUE (lines.contains ("Exec=vX %f"));
+    EXPECT_TRUE (lines.contains ("Name=vX"));
+    EXPECT_TRUE (lines.contains ("Categories=Education;Languages;AudioVideo;"));
+
+    String mime;
+    for (auto& line : lines)
+        if (line.startsWith ("MimeType="))
+            mime = line.fromFirstOccurrenceOf ("=", false, false);
+
+    for (auto type : { "audio/x-wav", "audio/x-aiff", "audio/flac", "audio/ogg", "audio/mpeg", "audio/x-ms-wma", "audio/mp4",
+                       "video/mp4" })
+        EXPECT_TRUE (StringArray::fromTokens (mime, ";", {}).contains (type)) << type;
+}

@@ -1,0 +1,255 @@
+// The built program driven by key presses under the test display, as a
+// learner uses it: a recording is opened from the command line, split at
+// its pauses, played with the sentence loop, a sentence is marked unfamiliar
+// and given its text, the course is archived; on a later day it is due and
+// reviewed. Each step is photographed in the English and in the Chinese
+// interface; the pictures are kept as test artefacts.
+#include <gtest/gtest.h>
+#include "support/TestSupport.h"
+#include "support/AppProcess.h"
+#include "support/SpokenFixture.h"
+#include "app/Globals.h"
+#include "app/SystemData.h"
+#include "course/CourseDates.h"
+#include "course/CourseFiles.h"
+#include "course/CourseIds.h"
+
+namespace
+{
+    using namespace CourseIds;
+
+    bool waitUntil (std::function<bool()> condition, int timeoutMs)
+    {
+        const auto start = Time::getMillisecondCounter();
+
+        while (! condition())
+        {
+            if (Time::getMillisecondCounter() - start > (uint32) timeoutMs)
+                return false;
+
+            Thread::sleep (100);
+        }
+
+        return true;
+    }
+
+    std::unique_ptr<XmlElement> tempCourse()
+    {
+        const auto file = CourseFiles::findCourseFile (SystemData::getTempFolder(), TempCourseFileKind::xml);
+        return file.existsAsFile() ? CourseFiles::readCourseXml (file) : nullptr;
+    }
+
+    int countSentences (const XmlElement* course, std::function<bool (const XmlElement&)> which)
+    {
+        int n = 0;
+
+        if (course != nullptr)
+            for (auto* s : course->getChildWithTagNameIterator (SENTENCE.toString()))
+                n += which (*s) ? 1 : 0;
+
+        return n;
+    }
+
+    Array<File> libraryPackages()
+    {
+        return SystemData::getCourseFolder().findChildFiles (File::findFiles, false);
+    }
+
+    struct Driver
+    {
+        RunningApp& app;
+        File shots;
+        int& step;
+
+        String mainWindow() const
+        {
+            auto ids = findWindows (app.pid, "^vX");
+            return ids.isEmpty() ? String() : ids[0];
+        }
+
+        void key (const String& keys)
+        {
+            if (const auto id = mainWindow(); id.isNotEmpty())
+                runProcess ({ "xdotool", "windowfocus", id });
+
+            Thread::sleep (200);
+            runProcess ({ "xdotool", "key", "--delay", "80", keys });
+        }
+
+        void type (const String& text)
+        {
+            runProcess ({ "xdotool", "type", "--delay", "40", text });
+        }
+
+        void photograph (const String& what)
+        {
+            Thread::sleep (700);
+            const auto file = shots.getChildFile (String (++step).paddedLeft ('0', 2) + "-" + what + ".png");
+            file.deleteFile();
+            runProcess ({ "import", "-window", "root", file.getFullPathName() });
+            EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+        }
+    };
+
+    // Moves every date of the archived course's schedule back by two days,
+    // as if the learner came back when the course is due.
+    bool makeLibraryCourseDue()
+    {
+        const auto packages = libraryPackages();
+
+        if (packages.size() != 1)
+            return false;
+
+        const auto scratch = testDocuments().getChildFile ("due");
+        scratch.deleteRecursively();
+
+        if (! CourseFiles::unpackPackage (packages[0], scratch))
+            return false;
+
+        const auto xmlFile = CourseFiles::findCourseFile (scratch, TempCourseFileKind::xml);
+        auto course = CourseFiles::readCourseXml (xmlFile);
+
+        if (course == nullptr)
+            return false;
+
+        const auto earlier = CourseDates::formatDate (Time::getCurrentTime() - RelativeTime::days (2));
+        course->setAttribute (NextReviewDate, earlier);
+
+        for (auto* s : course->getChildWithTagNameIterator (SENTENCE.toString()))
+            if (s->getBoolAttribute (NeedReview))
+                s->setAttribute (NextReviewDate, earlier);
+
+        return CourseFiles::writeCourseXml (*course, xmlFile)
+               && CourseFiles::writePackage (scratch.findChildFiles (File::findFiles, false), packages[0]);
+    }
+}
+
+class EndToEnd : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
+{
+    ASSERT_TRUE (SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "needs the test display";
+    const int language = GetParam();
+    File talk;
+
+    {
+        ScopedServices services;
+        auto& settings = systemData->getProperties();
+        settings.setValue ("Language", language);
+        settings.setValue ("MainWindowState", "0 0 1280 800");
+        ASSERT_TRUE (settings.saveIfNeeded());
+
+        Array<int64> starts;
+        int64 total = 0;
+        talk = makeSpokenRecording (testDocuments().getChildFile ("speech"), starts, total);
+        ASSERT_TRUE (talk.existsAsFile());
+    }
+
+    ScopedServices services;
+    int step = 0;
+    const auto shots = artefactsFolder().getChildFile (language == 1 ? "learn-and-review-en" : "learn-and-review-zh");
+    shots.deleteRecursively();
+    shots.createDirectory();
+
+    {
+        // Learning.
+        RunningApp app;
+        Driver vx { app, shots, step };
+        ASSERT_TRUE (app.start ({ talk.getFullPathName() }));
+        ASSERT_TRUE (waitForWindow (app.pid, "^vX - ", 30000)) << "the recording did not open as a course";
+        ASSERT_TRUE (waitUntil ([] { return tempCourse() != nullptr; }, 10000));
+        vx.photograph ("opened");
+
+        vx.key ("ctrl+slash");
+        ASSERT_TRUE (waitUntil ([] { return countSentences (tempCourse().get(), [] (auto&) { return true; }) == 4; }, 20000))
+            << "the automatic split did not give the four spoken sentences";
+        vx.photograph ("split");
+
+        vx.key ("ctrl+l");
+        vx.key ("space");
+        Thread::sleep (2500);
+        vx.photograph ("playing-with-sentence-loop");
+        vx.key ("space");
+
+        vx.key ("ctrl+j");
+        ASSERT_TRUE (waitUntil ([] { return countSentences (tempCourse().get(), [] (auto& s) { return s.getBoolAttribute (NeedReview); }) == 1; }, 10000))
+            << "the sentence was not marked unfamiliar";
+        vx.photograph ("marked-unfamiliar");
+
+        vx.key ("Return");
+        vx.type ("Good morning, everyone.");
+        vx.photograph ("typing-its-text");
+        vx.key ("Return");
+        ASSERT_TRUE (waitUntil ([] { return countSentences (tempCourse().get(), [] (auto& s) {
+                                    return s.getBoolAttribute (NeedReview) && s.getStringAttribute (EnglishText) == "Good morning, everyone."; }) == 1; }, 10000))
+            << "the typed text did not reach the course";
+
+        vx.key ("F2");
+        Thread::sleep (1000);
+        vx.photograph ("archive-confirmation");
+        vx.key ("Return");
+        ASSERT_TRUE (waitUntil ([] { return libraryPackages().size() == 1 && tempCourse() == nullptr; }, 60000))
+            << "the course did not reach the library";
+        ASSERT_TRUE (waitForWindow (app.pid, "^vX$", 10000));
+        vx.photograph ("archived");
+        EXPECT_EQ (app.quit(), 0);
+    }
+
+    // What archiving left: the package with the rendered audio and the
+    // schedule, and today's mobile listening file.
+    {
+        auto course = CourseFiles::readPackageXml (libraryPackages()[0]);
+        ASSERT_NE (course, nullptr);
+        EXPECT_EQ (course->getIntAttribute (NowStatus), 1);
+        EXPECT_TRUE (CourseDates::parseDate (course->getStringAttribute (NextReviewDate)) > Time::getCurrentTime());
+        EXPECT_EQ (countSentences (course.get(), [] (auto& s) { return s.getBoolAttribute (NeedReview); }), 1);
+
+        const auto mobileFiles = SystemData::getMobileFolder().findChildFiles (File::findFiles, true, "*.ogg");
+        EXPECT_EQ (mobileFiles.size(), 1);
+    }
+
+    ASSERT_TRUE (makeLibraryCourseDue());
+
+    {
+        // The review is finished without typing the due sentence: its
+        // dictation card is another step of the learner's work.
+        auto& settings = systemData->getProperties();
+        settings.reload();
+        settings.setValue ("TransWhenReview", "0");
+        ASSERT_TRUE (settings.saveIfNeeded());
+    }
+
+    const auto packedBefore = libraryPackages()[0].getLastModificationTime();
+
+    {
+        // Reviewing, on a later day: the due course opens at start-up.
+        RunningApp app;
+        Driver vx { app, shots, step };
+        ASSERT_TRUE (app.start());
+        ASSERT_TRUE (waitForWindow (app.pid, "^vX - ", 30000)) << "the due course was not opened";
+        EXPECT_TRUE (tempCourse() != nullptr);
+        vx.photograph ("review-opened");
+
+        vx.key ("space");
+        Thread::sleep (1500);
+        vx.photograph ("review-playing");
+        vx.key ("space");
+
+        vx.key ("F2");
+        Thread::sleep (1500);
+        vx.photograph ("review-finished");
+        vx.key ("Return");
+        ASSERT_TRUE (waitUntil ([] { return tempCourse() == nullptr; }, 20000)) << "the review did not finish";
+        EXPECT_EQ (app.quit(), 0);
+    }
+
+    auto course = CourseFiles::readPackageXml (libraryPackages()[0]);
+    ASSERT_NE (course, nullptr);
+    EXPECT_NE (libraryPackages()[0].getLastModificationTime(), packedBefore);
+    EXPECT_TRUE (CourseDates::parseDate (course->getStringAttribute (NextReviewDate)) >= Time::getCurrentTime() - RelativeTime::days (1));
+}
+
+INSTANTIATE_TEST_SUITE_P (Languages, EndToEnd, ::testing::Values (1, 2),
+                          [] (const auto& info) { return info.param == 1 ? "English" : "Chinese"; });

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+// A few English lines with their Chinese translations, spoken by espeak-ng
+// at 44.1 kHz mono with 0.8 s pauses between them.
+struct SpokenLine
+{
+    const char* english;
+    const char* chinese;
+    bool unfamiliar;
+};
+
+extern const SpokenLine spokenLines[4];
+
+// Makes "talk.wav" of the spoken lines in the folder; the sentence starts
+// fall in the middle of each pause. An invalid File when a tool failed.
+File makeSpokenRecording (const File& folder, Array<int64>& sentenceStarts, int64& totalSamples);
+
+// Where tests keep their pictures: $VX_ARTEFACTS, else a folder of the
+// test's documents.
+File artefactsFolder();

@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+#include "support/TestSupport.h"
+#include "course/CourseTestSupport.h"
+#include "app/window/MainComponent.h"
+#include "app/Globals.h"
+#include "app/SystemData.h"
+#include "course/CourseDates.h"
+#include "course/CourseFiles.h"
+#include "course/CourseIds.h"
+#include "workflow/CourseController.h"
+#include "workflow/MobileFile.h"
+
+using namespace CourseIds;
+
+namespace
+{
+    const String courseName ("2026-1214-1358-12");
+
+    // The main area in a window, as the learner has it.
+    struct Window
+    {
+        Window()
+        {
+            window.setContentNonOwned (&main, false);
+            window.setSize (1000, 700);
+            main.setBounds (0, 0, 1000, 700);
+        }
+
+        ~Window() { window.clearContentComponent(); }
+
+        CourseController& controller() { return main.getController(); }
+        CourseModel& model() { return main.getController().getModel(); }
+
+        DocumentWindow window { "vX", Colours::white, 0 };
+        MainComponent main;
+    };
+
+    // Three sentences of one second over ten seconds of audio.
+    std::vector<TestSentence> threeSentences (bool secondUnfamiliar, const String& secondText)
+    {
+        return { { "0", "44099", "One" },
+                 { "88200", "132299", secondText, {}, secondUnfamiliar },
+                 { "176400", "220499", "Three" } };
+    }
+
+    String readFile (const File& f) { return f.loadFileAsString(); }
+
+    // A reviewed course packed into the library, due since yesterday.
+    File packDueCourse (const String& name)
+    {
+        const auto folder = testDocuments().getChildFile ("made").getChildFile (name);
+        const auto yesterday = CourseDates::formatDate (Time::getCurrentTime() - RelativeTime::days (1));
+        const auto xmlFile = makeTestCourse (folder, name, { { "0", "44099", "One", {}, true, yesterday },
+                                                             { "44100", "88199", "Two" } },
+                                             1, 88200);
+        auto xml = CourseFiles::readCourseXml (xmlFile);
+        xml->setAttribute (NextReviewDate, yesterday);
+        xml->setAttribute (NextNeedReview, 1);
+        CourseFiles::writeCourseXml (*xml, xmlFile);
+
+        SystemData::getCourseFolder().createDirectory();
+        EXPECT_TRUE (CourseFiles::packCourse (folder, SystemData::getCourseFolder()));
+        return SystemData::getCourseFolder().getChildFile (name + ".mvx");
+    }
+}
+
+// Archiving is refused while it would put nothing worth reviewing into the
+// library, or an unfamiliar sentence lacks its text; a cancelled
+// confirmation changes nothing either.
+TEST (CourseCycle, ArchiveRefusalsChangeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        bool unfamiliar;
+        String text;
+        int answer;
+        const char* box;
+        int currentAfter;
+    };
+
+    const Case cases[] = {
+        { "no unfamiliar sentence", false, "Two", 1, "There isn't any unfamiliar sentence need review,", 0 },
+        { "unfamiliar without text", true, "", 1, "All unfamiliar sentences must have their text.", 1 },
+        { "confirmation cancelled", true, "Two", 0, "Are you sure archive this course (add to the library)? ", 0 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScopedServices services;
+        ScriptedResponder boxes;
+        boxes.script ({ c.answer });
+        Window w;
+
+        const auto xml = makeTestCourse (SystemData::getTempFolder(), courseName, threeSentences (c.unfamiliar, c.text));
+        ASSERT_TRUE (w.controller().openCourse (xml));
+        const auto before = readFile (xml);
+
+        w.controller().archiveCourse();
+
+        ASSERT_EQ (boxes.requests.size(), 1u);
+        EXPECT_TRUE (boxes.last().text.startsWith (c.box)) << boxes.last().text;
+        EXPECT_EQ (boxes.last().title, c.answer == 0 ? "Confirm" : "Ah oh");
+        EXPECT_EQ (w.model().getCurrentIndex(), c.currentAfter);
+        EXPECT_TRUE (w.model().isCourseOpen());
+        EXPECT_TRUE (w.model().isLearningMode());
+        EXPECT_EQ (readFile (xml), before);
+        EXPECT_FALSE (SystemData::getCourseFolder().exists() && SystemData::getCourseFolder().getNumberOfChildFiles (File::findFiles) > 0);
+        EXPECT_FALSE (MobileFile::getMobileFile (courseName).exists());
+        EXPECT_EQ (CourseFiles::getTempCourseFile (TempCourseFileKind::audio), File());
+
+        w.controller().closeCourse();
+    }
+}
+
+// A learned course goes into the library: its rendered audio, its mobile
+// file, its schedule started on the rendered audio's positions; a retell
+// recording without content stays out; the course is closed.
+TEST (CourseCycle, ArchivePacksTheRenderedCourse)
+{
+    ScopedServices services;
+    ScriptedResponder boxes;
+    Window w;
+
+    const auto temp = SystemData::getTempFolder();
+    const auto xml = makeTestCourse (temp, courseName, threeSentences (true, "Two"));
+    temp.getChildFile (courseName + "-retell.ogg").replaceWithText ("abc");
+    ASSERT_TRUE (w.controller().openCourse (xml));
+
+    w.controller().archiveCourse();
+
+    ASSERT_EQ (boxes.requests.size(), 1u); // the confirmation only
+    EXPECT_EQ (boxes.last().kind, Dialogs::Kind::okCancel);
+    EXPECT_FALSE (w.model().isCourseOpen());
+    EXPECT_FALSE (temp.exists());
+    EXPECT_EQ (w.window.getName(), "vX");
+
+    const auto mobile = MobileFile::getMobileFile (courseName);
+    EXPECT_GT (mobile.getSize(), 0);
+
+    const auto package = SystemData::getCourseFolder().getChildFile (courseName + ".mvx");
+    ASSERT_TRUE (package.existsAsFile());
+
+    ZipFile zip (package);
+    StringArray names;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        names.add (zip.getEntry (i)->filename);
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (" "), courseName + ".ogg " + courseName + ".smg " + courseName + ".xml");
+
+    // The schedule, on the positions of the rendered audio: the sentences
+    // end to end (one second each at 44100 Hz).
+    auto course = CourseFiles::readPackageXml (package);
+    ASSERT_NE (course, nullptr);
+    EXPECT_EQ (course->getIntAttribute (NowStatus), 1);
+    EXPECT_EQ (course->getIntAttribute (NextNeedReview), 1);
+    EXPECT_TRUE (course->getStringAttribute (NextReviewDate).isNotEmpty());
+
+    const std::pair<int, int> expected[] = { { 0, 44099 }, { 44100, 88199 }, { 88200, 132299 } };
+    int i = 0;
+
+    for (auto* s : course->getChildWithTagNameIterator (SENTENCE.toString()))
+    {
+        EXPECT_EQ (s->getIntAttribute (StartSamples), expected[i].first) << i;
+        EXPECT_EQ (s->getIntAttribute (EndSamples), expected[i].second) << i;
+        EXPECT_EQ (s->getStringAttribute (NextReviewDate).isNotEmpty(), i == 1) << i;
+        ++i;
+    }
+
+    EXPECT_EQ (i, 3);
+
+    // The rendered audio holds the three seconds.
+    const auto unpacked = testDocuments().getChildFile ("unpacked");
+    ASSERT_TRUE (CourseFiles::unpackPackage (package, unpacked));
+    std::unique_ptr<AudioFormatReader> reader (formatManager->createReaderFor (unpacked.getChildFile (courseName + ".ogg")));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_NEAR ((double) reader->lengthInSamples, 132300.0, 2000.0);
+}
+
+// When the library can't be written, the learner is told, and the course
+// stays open in the temp folder as prepared for review (on its rendered
+// audio), so nothing learned is lost and it can still be packed later.
+TEST (CourseCycle, AFailedPackKeepsTheCourse)
+{
+    ScopedServices services;
+    ScriptedResponder boxes;
+    Window w;
+
+    // The library's course folder is a file: no package can be written.
+    SystemData::getCourseFolder().getParentDirectory().createDirectory();
+    SystemData::getCourseFolder().replaceWithText ("in the way");
+
+    const auto xml = makeTestCourse (SystemData::getTempFolder(), courseName, threeSentences (true, "Two"));
+    ASSERT_TRUE (w.controller().openCourse (xml));
+    w.controller().archiveCourse();
+
+    ASSERT_EQ (boxes.requests.size(), 2u);
+    EXPECT_EQ (boxes.last().text, "Unknown error: the course document write failed!");
+    ASSERT_TRUE (w.model().isCourseOpen());
+    EXPECT_FALSE (w.model().isLearningMode());
+    EXPECT_EQ (w.model().getSentenceStart (1), 44100);
+    EXPECT_TRUE (SystemData::getTempFolder().getChildFile (courseName + ".ogg").existsAsFile());
+    EXPECT_TRUE (w.window.getName().endsWith (" - Reviewing...")) << w.window.getName();
+}
+
+// Giving up deletes the temp folder and leaves the library alone; cancelled,
+// it keeps the course.
+TEST (CourseCycle, GiveUpDeletesOnlyTheTempCourse)
+{
+    for (const bool confirmed : { true, false })
+    {
+        SCOPED_TRACE (confirmed ? "confirmed" : "cancelled");
+        ScopedServices services;
+        ScriptedResponder boxes;
+        boxes.script ({ confirmed ? 1 : 0 });
+        Window w;
+
+        const auto library = packDueCourse ("2026-0101-0000-00");
+        const auto librarySize = library.getSize();
+        const auto xml = makeTestCourse (SystemData::getTempFolder(), courseName, threeSentences (true, "Two"));
+        ASSERT_TRUE (w.controller().openCourse (xml));
+
+        w.controller().giveUpCourse();
+
+        ASSERT_EQ (boxes.requests.size(), 1u);
+        EXPECT_EQ (boxes.last().icon, MessageBoxIconType::QuestionIcon);
+        EXPECT_EQ (w.model().isCourseOpen(), ! confirmed);
+        EXPECT_EQ (SystemData::getTempFolder().exists(), ! confirmed);
+        EXPECT_EQ (library.getSize(), librarySize);
+        EXPECT_EQ (SystemData::getCourseFolder().getNumberOfChildFiles (File::findFiles), 1);
+        EXPECT_FALSE (MobileFile::getMobileFile (courseName).exists());
+
+        w.controller().closeCourse();
+    }
+}
+
+// Reviewing goes from one due course to the next; after the last one the
+// learner hears that the day's review is done. Each reviewed course goes back
+// into the library with its new schedule.
+TEST (CourseCycle, FinishingReviewsOpensTheNextDueCourse)
+{
+    ScopedServices services;
+    ScriptedResponder boxes;
+    const auto first = packDueCourse ("2026-0101-0000-00");
+    const auto second = packDueCourse ("2026-0102-0000-00");
+    systemData->transWhenReview = false; // review answers count without dictation
+
+    Window w;
+    auto& controller = w.controller();
+    ASSERT_EQ (controller.getDueCourses().size(), 2);
+    EXPECT_EQ (controller.getDueSentenceCount(), 2);
+
+    ASSERT_TRUE (controller.openNextDueCourse());
+    EXPECT_FALSE (w.model().isLearningMode());
+    EXPECT_EQ (w.window.getName(), "vX - Test course (2026-01-01) - Reviewing...");
+    EXPECT_EQ (controller.getDueCourses().size(), 1);
+
+    controller.finishReview();
+    EXPECT_TRUE (boxes.requests.empty());
+    EXPECT_EQ (w.window.getName(), "vX - Test course (2026-01-02) - Reviewing...");
+
+    controller.finishReview();
+    ASSERT_EQ (boxes.requests.size(), 1u);
+    EXPECT_EQ (boxes.last().title, "Congratulations!");
+    EXPECT_EQ (boxes.last().text, "All courses review completed today.");
+    EXPECT_FALSE (w.model().isCourseOpen());
+    EXPECT_FALSE (SystemData::getTempFolder().exists());
+    EXPECT_EQ (controller.getDueSentenceCount(), 0);
+
+    // Both packages carry a next review date after today now.
+    for (auto& package : { first, second })
+    {
+        auto course = CourseFiles::readPackageXml (package);
+        ASSERT_NE (course, nullptr);
+        EXPECT_GT (CourseDates::parseDate (course->getStringAttribute (NextReviewDate)), Time::getCurrentTime())
+            << package.getFileName();
+    }
+
+    // A new start finds nothing due.
+    Array<File> due;
+    int sentences = 0;
+    CourseFiles::scanDueCourses (due, sentences);
+    EXPECT_TRUE (due.isEmpty());
+}
+
+// The learner's choice "Review next due course" on the model's prompt comes
+// from inside a card's callback: the course is finished after it returned.
+TEST (CourseCycle, TheReviewPromptFinishesTheCourseLater)
+{
+    ScopedServices services;
+    ScriptedResponder boxes;
+    packDueCourse ("2026-0101-0000-00");
+    Window w;
+    ASSERT_TRUE (w.controller().openNextDueCourse());
+
+    static_cast<CourseModel::Controller&> (w.controller()).reviewNextDueCourse();
+    EXPECT_TRUE (w.model().isCourseOpen());
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! w.model().isCourseOpen(); }, 3000));
+    ASSERT_EQ (boxes.requests.size(), 1u);
+    EXPECT_EQ (boxes.last().text, "All courses review completed today.");
+}
+
+// Opening a course starts from zoom 1 and zooms in only until the strip's
+// blocks fill the view.
+TEST (CourseCycle, OpeningZoomsTheStripToFill)
+{
+    struct Case
+    {
+        const char* name;
+        int64 samples;
+        bool zoomed;
+    };
+
+    const Case cases[] = {
+        { "short course fills the view", 88200, true },   // 140 px at zoom 1
+        { "long course stays at zoom 1", 882000, false }, // 1400 px at zoom 1
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScopedServices services;
+        Window w;
+        const auto xml = makeTestCourse (SystemData::getTempFolder(), courseName,
+                                         { { "0", String (c.samples - 1) } }, 0, c.samples);
+        stripZoom = 3.0;
+        ASSERT_TRUE (w.controller().openCourse (xml));
+
+        const int viewWidth = w.main.getThumbsViewport().getMaximumVisibleWidth();
+        int width = 0;
+        for (auto* thumb : w.model().getThumbSentences())
+            width += thumb->getWidth();
+
+        EXPECT_GE (width, viewWidth);
+
+        if (c.zoomed)
+        {
+            EXPECT_GT (stripZoom, 1.0);
+            // One zoom step (x 1.1) less would not fill it.
+            EXPECT_LT (width / 1.1, viewWidth + 2);
+        }
+        else
+        {
+            EXPECT_DOUBLE_EQ (stripZoom, 1.0);
+        }
+
+        w.controller().closeCourse();
+        EXPECT_DOUBLE_EQ (stripZoom, 1.0);
+    }
+}
+
+// "New course": the chooser, then the import; a cancelled chooser does
+// nothing, a file that is not audio is refused and leaves no temp folder.
+TEST (CourseCycle, NewCourseChoosesAndImports)
+{
+    ScopedServices services;
+    const auto audio = testDocuments().getChildFile ("talk.wav");
+    ASSERT_TRUE (writeTestAudio (audio, 88200));
+    const auto text = testDocuments().getChildFile ("notes.mp3");
+    text.replaceWithText ("not audio");
+
+    struct Case
+    {
+        const char* name;
+        File chosen;
+        bool opened;
+        const char* lastBox;
+    };
+
+    const Case cases[] = {
+        { "cancelled", File(), false, "Select an audio file and open it" },
+        { "a recording", audio, true, "Select an audio file and open it" },
+        { "not audio", text, false, "File load failed!" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScriptedResponder boxes;
+        boxes.scriptFile (c.chosen);
+        Window w;
+
+        EXPECT_EQ (w.controller().chooseAndOpenFile(), c.opened);
+        EXPECT_EQ (w.model().isCourseOpen(), c.opened);
+        EXPECT_EQ (SystemData::getTempFolder().exists(), c.opened);
+        ASSERT_FALSE (boxes.requests.empty());
+        EXPECT_EQ (boxes.requests.front().kind, Dialogs::Kind::openFile);
+        EXPECT_EQ (boxes.requests.front().filePatterns, "*.vxc; *.mp3; *.wav; *.aiff; *.aif; *.wma; *.ogg; *.fla; *.cda");
+        EXPECT_EQ (boxes.last().kind == Dialogs::Kind::openFile ? boxes.last().title : boxes.last().text, c.lastBox);
+
+        if (c.opened)
+        {
+            EXPECT_TRUE (w.window.getName().endsWith (" - Learning...")) << w.window.getName();
+        }
+
+        w.controller().closeCourse();
+    }
+}
