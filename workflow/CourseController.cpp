@@ -95,6 +95,10 @@ bool CourseController::openCourse (const File& xmlFile)
     courseSampleRate = 44100.0;
     waveformGain = 1.0f;
 
+    // The player's read-ahead thread reads through the course's audio
+    // reader, which loading replaces: it lets go of it first.
+    player->loadSentence (nullptr);
+
     // (A copy: the caller's file may be the model's own, which loading resets.)
     if (! model->loadCourse (File (xmlFile)))
         return false;
@@ -216,6 +220,9 @@ void CourseController::closeCourse()
     // The course's tool windows (the preferences and the note book too).
     mixerPanel.reset();
 
+    // Before the course's audio reader goes: the player's read-ahead thread
+    // may be reading through it.
+    player->reset();
     model->clearCourse();
     SystemData::getTempFolder().deleteRecursively();
 
@@ -247,7 +254,6 @@ void CourseController::closeCourse()
     if (strip != nullptr)
         strip->resized();
 
-    player->reset();
     playCount = 0;
     courseLoopOn = false;
     courseLoopTimes = 2;
