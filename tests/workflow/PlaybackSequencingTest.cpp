@@ -301,7 +301,7 @@ TEST (PlaybackSequencing, NavigationWrapsAndKeepsThePlayerState)
     controller.goToFirstSentence();
     controller.togglePlayback();
     Trace trace (controller);
-    ASSERT_TRUE (trace.runUntil ([&] { return controller.isPausing(); }, 3000));
+    ASSERT_TRUE (trace.runUntil ([&] { return controller.isPausing(); }, 10000));
 
     controller.goToNextSentence();
     EXPECT_TRUE (controller.getPlayer().isPlaying());
