@@ -4,7 +4,7 @@
 
 namespace
 {
-    struct LabelSpec
+    struct LabelLook
     {
         int width;
         Justification justification;
@@ -12,7 +12,7 @@ namespace
         const char* tooltip;
     };
 
-    const LabelSpec labelSpecs[StatusBar::numLabels] = {
+    const LabelLook labelLooks[StatusBar::numLabels] = {
         { 35, Justification::centredRight, "0", "Unfamiliar number" },
         { 35, Justification::centredLeft, "0", "Sentences number" },
         { 35, Justification::right, "0", "Nubmer of the selected sentence" },
@@ -26,16 +26,16 @@ namespace
 
 StatusBar::StatusBar()
 {
-    for (auto& spec : labelSpecs)
+    for (auto& look : labelLooks)
     {
-        auto* label = labels.add (new Label ({}, spec.text));
+        auto* label = labels.add (new Label ({}, look.text));
         label->setFont (Font (18.0f, Font::bold));
-        label->setJustificationType (spec.justification);
-        label->setSize (spec.width, 20);
+        label->setJustificationType (look.justification);
+        label->setSize (look.width, 20);
         label->setBorderSize ({ 1, 2, 1, 2 });
 
-        if (spec.tooltip != nullptr)
-            label->setTooltip (TRANS (spec.tooltip));
+        if (look.tooltip != nullptr)
+            label->setTooltip (TRANS (look.tooltip));
 
         addAndMakeVisible (label);
     }
