@@ -230,10 +230,7 @@ void CourseController::closeCourse()
         statusBar->clearFields();
 
     if (strip != nullptr)
-    {
-        strip->resized();
         strip->setMono (true);
-    }
 
     if (pages != nullptr)
     {
