@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "course/CourseFiles.h"
 #include "course/CourseDates.h"
 #include "course/CourseIds.h"
@@ -151,6 +152,17 @@ String CourseFiles::makeDateStamp (bool withTime, Time t)
 }
 
 //==============================================================================
+bool CourseFiles::replaceWithTemporary (const TemporaryFile& temp)
+{
+   #if JUCE_WINDOWS
+    return temp.overwriteTargetFileWithTemporary();
+   #else
+    // JUCE deletes the target before it moves the new file in.
+    return std::rename (temp.getFile().getFullPathName().toRawUTF8(),
+                        temp.getTargetFile().getFullPathName().toRawUTF8()) == 0;
+   #endif
+}
+
 bool CourseFiles::writeCourseXml (const XmlElement& course, const File& file)
 {
     // Written beside the course as a hidden file and renamed over it, so the
@@ -170,7 +182,7 @@ bool CourseFiles::writeCourseXml (const XmlElement& course, const File& file)
             return false;
     }
 
-    return temp.overwriteTargetFileWithTemporary();
+    return replaceWithTemporary (temp);
 }
 
 std::unique_ptr<XmlElement> CourseFiles::readCourseXml (const File& file)
@@ -235,7 +247,7 @@ bool CourseFiles::writePackage (const Array<File>& files, const File& target)
             return false;
     }
 
-    return temp.overwriteTargetFileWithTemporary();
+    return replaceWithTemporary (temp);
 }
 
 //==============================================================================

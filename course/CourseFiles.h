@@ -39,6 +39,10 @@ struct CourseFiles
     // step, so a failed write leaves the old file as it was.
     static bool writeCourseXml (const XmlElement& course, const File& file);
 
+    // Puts a finished temporary file in place of its target in one step
+    // (a rename over it), so the target is never missing, even for a moment.
+    static bool replaceWithTemporary (const TemporaryFile& temp);
+
     // The parsed course XML, or nullptr when the file does not parse.
     static std::unique_ptr<XmlElement> readCourseXml (const File& file);
 

@@ -1,4 +1,5 @@
 #include "course/WaveformFile.h"
+#include "course/CourseFiles.h"
 
 namespace
 {
@@ -188,7 +189,7 @@ bool WaveformFile::write (const WaveformData& waveform, const File& file)
             return false;
     }
 
-    return temp.overwriteTargetFileWithTemporary();
+    return CourseFiles::replaceWithTemporary (temp);
 }
 
 bool WaveformFile::readHeader (const File& file, Header& h)

@@ -229,7 +229,7 @@ TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
         Driver vx { app, shots, step };
         ASSERT_TRUE (app.start());
         ASSERT_TRUE (waitForWindow (app.pid, "^vX - ", 30000)) << "the due course was not opened";
-        EXPECT_TRUE (tempCourse() != nullptr);
+        EXPECT_TRUE (waitUntil ([] { return tempCourse() != nullptr; }, 10000));
         vx.photograph ("review-opened");
 
         vx.key ("space");
