@@ -6,6 +6,7 @@
 #include "app/window/MainComponent.h"
 #include "app/window/MainWindow.h"
 #include "audio/VxAudioFormats.h"
+#include "course/ImportStaging.h"
 #include "prefs/VxLookAndFeel.h"
 
 namespace
@@ -57,6 +58,9 @@ void vxApplication::initialise (const String&)
     lookAndFeel->applyDefaultTypeface();
 
     registerVxAudioFormats (*formatManager);
+
+    // An import that was cut short leaves its hidden staging folder behind.
+    ImportStaging::clearAbandoned (SystemData::getTempFolder());
 
     deviceManager->initialise (255, 255, systemData->audioDeviceState.get(), true, {}, nullptr);
 

@@ -1,4 +1,5 @@
 #include "course/CourseImporter.h"
+#include "course/AudioDataLength.h"
 #include "course/CourseDates.h"
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
@@ -28,15 +29,25 @@ bool CourseImporter::openSource()
     if (sourceFile.existsAsFile())
         reader.reset (formatManager->createReaderFor (sourceFile));
 
-    if (reader == nullptr || reader->sampleRate <= 0 || reader->numChannels <= 0
-        || (double) reader->lengthInSamples / reader->sampleRate <= 0.5)
+    if (reader == nullptr || reader->sampleRate <= 0 || reader->numChannels <= 0)
+    {
+        closeSource();
+        return false;
+    }
+
+    // The course is as long as the audio the file really holds, whatever its
+    // header claims; a header with no data behind it is no recording.
+    declaredLength = reader->lengthInSamples;
+    const int64 length = AudioDataLength::measure (sourceFile, *reader);
+
+    if ((double) length / reader->sampleRate <= 0.5)
     {
         closeSource();
         return false;
     }
 
     sourceSampleRate = reader->sampleRate;
-    sourceLength = reader->lengthInSamples;
+    sourceLength = length;
     return true;
 }
 
@@ -222,7 +233,7 @@ bool CourseImporter::buildWaveform (const std::function<void (double)>& progress
     {
         auto* partReader = formatManager->createReaderFor (sourceFile);
 
-        if (partReader == nullptr || partReader->lengthInSamples != sourceLength)
+        if (partReader == nullptr || partReader->lengthInSamples != declaredLength)
         {
             delete partReader;
             numParts = i;

@@ -25,7 +25,8 @@ public:
     ~CourseImporter();
 
     // Opens the source with the process-wide format manager and stores its
-    // sample rate and length; false for no reader or 0.5 s or shorter.
+    // sample rate and the length of the audio it really holds; false for no
+    // reader, or 0.5 s or shorter.
     bool openSource();
     // Releases the reader.
     void closeSource();
@@ -61,6 +62,9 @@ public:
     File getWaveformFile() const { return targetFolder.getChildFile (courseName + ".smg"); }
     double getSourceSampleRate() const noexcept { return sourceSampleRate; }
     int64 getSourceLength() const noexcept { return sourceLength; }
+    // The length the file's header declares (more than the source length
+    // when the file was cut short).
+    int64 getDeclaredLength() const noexcept { return declaredLength; }
 
     static constexpr int samplesPerThumbSample = 64;
 
@@ -70,6 +74,7 @@ private:
     String courseName;
     double sourceSampleRate = 0.0;
     int64 sourceLength = 0;
+    int64 declaredLength = 0;
     std::unique_ptr<AudioFormatReader> reader;
     std::unique_ptr<WaveformData> waveform;
     int decodingThreads = 0;

@@ -5,7 +5,8 @@
 
 ExAudioFileReader::ExAudioFileReader (const File& sourceFile, const String& courseName, const File& targetFolder)
     : ThreadWithProgressWindow (TRANS ("Reading and parsing audio data..."), true, true, 10000),
-      importer (sourceFile, courseName, targetFolder)
+      staging (targetFolder, courseName),
+      importer (sourceFile, courseName, staging.getFolder())
 {
 }
 
@@ -19,7 +20,7 @@ bool ExAudioFileReader::runImport (bool createCourseFiles)
         return false;
     }
 
-    if (createCourseFiles && ! importer.createCourseXml())
+    if (! staging.isReady() || (createCourseFiles && ! importer.createCourseXml()))
     {
         importer.closeSource();
         Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"), TRANS ("Create course files failed!"));
@@ -30,7 +31,16 @@ bool ExAudioFileReader::runImport (bool createCourseFiles)
     const bool completed = runThread();
     importer.closeSource();
 
-    return completed && waveformWritten;
+    if (! completed)
+        return false;
+
+    if (! waveformWritten || ! staging.commit())
+    {
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"), TRANS ("Create course files failed!"));
+        return false;
+    }
+
+    return true;
 }
 
 void ExAudioFileReader::run()

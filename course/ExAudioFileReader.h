@@ -1,6 +1,7 @@
 #pragma once
 
 #include "course/CourseImporter.h"
+#include "course/ImportStaging.h"
 
 // Imports an audio file as a new course behind a progress window ("Reading
 // and parsing audio data..."), or rebuilds only the waveform cache of a
@@ -12,9 +13,10 @@ public:
     ~ExAudioFileReader() override;
 
     // Checks the source, writes the course XML when createCourseFiles, then
-    // builds and writes the waveform cache while the window shows progress.
-    // True when all of it succeeded and the learner did not cancel; failures
-    // are reported in a box.
+    // builds and writes the waveform cache while the window shows progress,
+    // and moves the finished files into the target folder. True when all of
+    // it succeeded and the learner did not cancel; failures are reported in
+    // a box.
     bool runImport (bool createCourseFiles);
 
     void run() override;
@@ -32,6 +34,9 @@ public:
     static bool importAudioFile (const File& source);
 
 private:
+    // The files are built in a hidden staging folder and moved into the
+    // target folder only when whole.
+    ImportStaging staging;
     CourseImporter importer;
     bool waveformWritten = false;
 

@@ -3,6 +3,7 @@
 #include "course/CourseDates.h"
 #include "course/CourseFiles.h"
 #include "course/CourseImporter.h"
+#include "course/ImportStaging.h"
 #include "app/SystemData.h"
 
 int runImportCommand (const StringArray& args)
@@ -36,18 +37,29 @@ int runImportCommand (const StringArray& args)
         intoTempFolder = true;
     }
 
+    // The course is built in a hidden folder beside the target and moved in
+    // whole: an interrupted import leaves no half course behind.
+    ImportStaging::clearAbandoned (folder);
+    const auto courseName = CourseFiles::makeDateStamp (true);
+    ImportStaging staging (folder, courseName);
+
     ScopedFormatManager formats;
-    CourseImporter importer (source, CourseFiles::makeDateStamp (true), folder);
+    CourseImporter importer (source, courseName, staging.getFolder());
     TerminalProgress progress;
 
     const auto started = Time::getMillisecondCounterHiRes();
-    const auto result = importer.run (true, [&] (double p) { progress.show (p); });
+    auto result = staging.isReady() ? importer.run (true, [&] (double p) { progress.show (p); })
+                                    : CourseImporter::Result::writeFailed;
     const auto seconds = (Time::getMillisecondCounterHiRes() - started) / 1000.0;
     progress.finish();
 
-    // As in the program: a failed import leaves no half course behind.
-    if (result != CourseImporter::Result::ok && intoTempFolder)
-        folder.deleteRecursively();
+    if (result == CourseImporter::Result::ok && ! staging.commit())
+    {
+        result = CourseImporter::Result::writeFailed;
+
+        if (intoTempFolder)
+            folder.deleteRecursively();
+    }
 
     if (result == CourseImporter::Result::invalidAudio)
     {
@@ -62,7 +74,7 @@ int runImportCommand (const StringArray& args)
         return 1;
     }
 
-    const auto course = CourseFiles::readCourseXml (importer.getXmlFile());
+    const auto course = CourseFiles::readCourseXml (folder.getChildFile (courseName + ".xml"));
     const int sentences = course != nullptr ? course->getNumChildElements() : 0;
 
     printOut ("course: " + importer.getCourseName());
@@ -70,6 +82,10 @@ int runImportCommand (const StringArray& args)
     printOut ("sentences: " + String (sentences));
     printOut ("length: " + CourseDates::formatTimeText ((double) importer.getSourceLength()
                                                         / importer.getSourceSampleRate()));
+
+    if (importer.getDeclaredLength() != importer.getSourceLength())
+        printOut ("note: the file holds " + String (importer.getSourceLength()) + " samples; its header declares "
+                  + String (importer.getDeclaredLength()));
     printOut ("time: " + String (seconds, 2) + " s");
     return 0;
 }

@@ -1,17 +1,8 @@
 #include "vxtool/Commands.h"
 #include "audio/FFmpegAudioFormat.h"
 #include "audio/VxAudioFormats.h"
-
-namespace
-{
-    // Minutes, seconds with two digits, hundredths: the program's time text.
-    String timeText (double seconds)
-    {
-        const auto hundredths = (int64) std::llround (seconds * 100.0);
-        return String (hundredths / 6000) + ":" + String ((hundredths / 100) % 60).paddedLeft ('0', 2)
-                 + "." + String (hundredths % 100).paddedLeft ('0', 2);
-    }
-}
+#include "course/AudioDataLength.h"
+#include "course/CourseDates.h"
 
 int runInfoCommand (const StringArray& args)
 {
@@ -59,6 +50,17 @@ int runInfoCommand (const StringArray& args)
     printOut ("codec: " + codec);
     printOut ("sample rate: " + String (reader->sampleRate, 0));
     printOut ("channels: " + String (reader->numChannels));
-    printOut ("length: " + String (length) + " samples (" + timeText (seconds) + ", " + String (seconds, 3) + " s)");
+    printOut ("length: " + String (length) + " samples (" + CourseDates::formatTimeText (seconds) + ", " + String (seconds, 3) + " s)");
+
+    // A header can claim more than the file holds (a file cut short, or a
+    // lying header): the data decides what a course of it would be.
+    const auto held = AudioDataLength::measure (file, *reader);
+
+    if (held != length)
+    {
+        const auto heldSeconds = reader->sampleRate > 0 ? (double) held / reader->sampleRate : 0.0;
+        printOut ("data: " + String (held) + " samples (" + CourseDates::formatTimeText (heldSeconds)
+                  + "): the header declares more than the file holds");
+    }
     return 0;
 }

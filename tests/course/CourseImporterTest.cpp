@@ -515,3 +515,195 @@ TEST (ExAudioFileReader, ReportsAFileThatIsNotAudioAndCleansUp)
     EXPECT_EQ (responder.last().text, "Invalid audio file!");
     EXPECT_FALSE (SystemData::getTempFolder().exists());
 }
+
+//==============================================================================
+namespace
+{
+    // Keeps the first `bytes` bytes of a file.
+    void cutFile (const File& f, int64 bytes)
+    {
+        MemoryBlock data;
+        ASSERT_TRUE (f.loadFileAsData (data));
+        ASSERT_LE (bytes, (int64) data.getSize());
+        data.setSize ((size_t) bytes);
+        ASSERT_TRUE (f.replaceWithData (data.getData(), data.getSize()));
+    }
+
+    // Overwrites the bytes at `offset`.
+    void patchFile (const File& f, int64 offset, std::initializer_list<uint8> bytes)
+    {
+        MemoryBlock data;
+        ASSERT_TRUE (f.loadFileAsData (data));
+        int64 i = offset;
+
+        for (auto b : bytes)
+            data[(size_t) i++] = (char) b;
+
+        ASSERT_TRUE (f.replaceWithData (data.getData(), data.getSize()));
+    }
+
+    // Where a WAV file's "data" chunk starts (its tag).
+    int64 wavDataChunk (const File& f)
+    {
+        MemoryBlock data;
+        f.loadFileAsData (data);
+        const char* bytes = (const char*) data.getData();
+
+        for (int64 i = 12; i + 4 <= (int64) jmin ((size_t) 256, data.getSize()); ++i)
+            if (std::memcmp (bytes + i, "data", 4) == 0)
+                return i;
+
+        return -1;
+    }
+}
+
+// A header that promises more audio than the file holds makes no longer
+// course: the course is as long as the data that decodes, and a header with
+// no data behind it is refused.
+TEST (CourseImporter, TakesItsLengthFromTheAudioDataNotTheHeader)
+{
+    ScopedServices services;
+    constexpr int64 second = 44100;
+
+    struct Case
+    {
+        const char* what;
+        const char* extension;
+        int64 samples;
+        std::function<void (const File&)> damage;
+        int64 expectedMin, expectedMax; // 0, 0: refused
+    };
+
+    const Case cases[] = {
+        { "whole WAV", "wav", 5 * second, [] (const File&) {}, 5 * second, 5 * second },
+        // 16-bit mono: 2.5 s of data left.
+        { "WAV cut short", "wav", 5 * second,
+          [] (const File& f) { cutFile (f, wavDataChunk (f) + 8 + 2 * (5 * second / 2)); },
+          5 * second / 2, 5 * second / 2 },
+        { "WAV header only", "wav", 5 * second, [] (const File& f) { cutFile (f, 64); }, 0, 0 },
+        // The data chunk's size claims almost 4 GB.
+        { "WAV declaring 4 GB", "wav", 3 * second,
+          [] (const File& f) { patchFile (f, wavDataChunk (f) + 4, { 0xf0, 0xff, 0xff, 0xff }); }, 3 * second,
+          3 * second },
+        { "whole FLAC", "flac", 5 * second, [] (const File&) {}, 5 * second, 5 * second },
+        { "FLAC cut short", "flac", 5 * second, [] (const File& f) { cutFile (f, f.getSize() * 6 / 10); },
+          2 * second, 4 * second },
+        { "FLAC header only", "flac", 5 * second, [] (const File& f) { cutFile (f, 64); }, 0, 0 },
+        // STREAMINFO's 36-bit sample count (the low nibble of byte 21 and
+        // bytes 22..25) set to 2^32 - 1: a 27-hour recording.
+        { "FLAC declaring 2^32-1 samples", "flac", 3 * second,
+          [] (const File& f) { patchFile (f, 21, { 0xf0, 0xff, 0xff, 0xff, 0xff }); }, 3 * second, 3 * second },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto audio = workFolder().getChildFile ("header." + String (c.extension));
+        ASSERT_TRUE (writeTestAudio (audio, c.samples));
+        c.damage (audio);
+
+        const auto folder = workFolder().getChildFile (String (c.what).replaceCharacter (' ', '-'));
+        CourseImporter importer (audio, "name", folder);
+        const auto result = importer.run (true);
+
+        if (c.expectedMax == 0)
+        {
+            EXPECT_EQ (result, CourseImporter::Result::invalidAudio);
+            EXPECT_EQ (folder.getNumberOfChildFiles (File::findFiles), 0);
+            continue;
+        }
+
+        ASSERT_EQ (result, CourseImporter::Result::ok);
+        const auto length = importer.getSourceLength();
+        EXPECT_GE (length, c.expectedMin);
+        EXPECT_LE (length, c.expectedMax);
+
+        auto course = CourseFiles::readCourseXml (importer.getXmlFile());
+        ASSERT_NE (course, nullptr);
+        EXPECT_EQ (course->getStringAttribute ("CourseLength").getLargeIntValue(), length);
+        EXPECT_EQ (sentencesOf (*course).back().end, length);
+
+        WaveformFile::Header header;
+        ASSERT_TRUE (WaveformFile::readHeader (importer.getWaveformFile(), header));
+        EXPECT_EQ (header.totalSamples, length);
+
+        // What the course ends with is real audio, not the silence a reader
+        // gives past the end of its data.
+        std::unique_ptr<AudioFormatReader> reader (formatManager->createReaderFor (audio));
+        ASSERT_NE (reader, nullptr);
+        AudioBuffer<float> tail (1, 2000);
+        reader->read (&tail, 0, 2000, length - 2000, true, false);
+        EXPECT_GT (tail.getMagnitude (0, 2000), 0.01f);
+    }
+
+    // vxtool info tells when the header and the data disagree.
+    const auto cut = workFolder().getChildFile ("cut.wav");
+    ASSERT_TRUE (writeTestAudio (cut, 2 * second));
+    cutFile (cut, wavDataChunk (cut) + 8 + 2 * second);
+    String output;
+    ASSERT_EQ (runProcess ({ VX_TOOL_PATH, "info", cut.getFullPathName() }, &output), 0) << output;
+    EXPECT_TRUE (output.contains ("data: 44100 samples")) << output;
+    EXPECT_TRUE (output.contains ("the header declares more")) << output;
+}
+
+// An import killed at any moment leaves either no course in the temp folder
+// or a whole one (an XML that reads and the waveform file of all of its
+// audio), and the next import clears what the killed one left behind.
+TEST (VxToolImport, AKillAtAnyMomentLeavesNoCourseOrAWholeOne)
+{
+    ScopedServices services;
+    const auto audio = workFolder().getChildFile ("long.wav");
+    const int64 length = 40 * 44100;
+    ASSERT_TRUE (writeTestAudio (audio, length, 44100.0, 2));
+
+    const auto temp = SystemData::getTempFolder();
+    const StringArray command { VX_TOOL_PATH, "import", audio.getFullPathName() };
+
+    // How long a whole import takes here: the kills fall anywhere in it.
+    const auto started = Time::getMillisecondCounterHiRes();
+    ASSERT_EQ (runProcess (command), 0);
+    const int wholeMs = jmax (20, (int) (Time::getMillisecondCounterHiRes() - started));
+    temp.deleteRecursively();
+
+    Random random (20261215);
+    int whole = 0, none = 0;
+
+    for (int i = 0; i < 30; ++i)
+    {
+        SCOPED_TRACE (i);
+        ChildProcess process;
+        ASSERT_TRUE (process.start (command, 0));
+        Thread::sleep (random.nextInt (wholeMs * 12 / 10));
+        process.kill();
+        process.waitForProcessToFinish (10000);
+
+        const auto xmls = temp.findChildFiles (File::findFiles, false, "*.xml");
+        const auto files = temp.findChildFiles (File::findFiles, false);
+
+        if (xmls.isEmpty())
+        {
+            EXPECT_TRUE (files.isEmpty()) << "nothing of a course without its XML";
+            ++none;
+        }
+        else
+        {
+            ASSERT_EQ (xmls.size(), 1);
+            auto course = CourseFiles::readCourseXml (xmls[0]);
+            ASSERT_NE (course, nullptr);
+            EXPECT_EQ (course->getStringAttribute ("CourseLength").getLargeIntValue(), length);
+            WaveformFile::Header header;
+            ASSERT_TRUE (WaveformFile::readHeader (xmls[0].withFileExtension ("smg"), header));
+            EXPECT_EQ (header.totalSamples, length);
+            EXPECT_EQ (header.finishedSamples, length - length % CourseImporter::samplesPerThumbSample);
+            ++whole;
+        }
+
+        temp.deleteRecursively();
+    }
+
+    // The next import runs and leaves no staging folder behind.
+    ASSERT_EQ (runProcess (command), 0);
+    const auto library = temp.getParentDirectory();
+    EXPECT_EQ (library.findChildFiles (File::findDirectories, false, ".temp.import-*").size(), 0);
+    RecordProperty ("kills", (String (none) + " left no course, " + String (whole) + " a whole one").toStdString());
+}

@@ -11,6 +11,8 @@ bool writeTestAudio (const File& file, int64 numSamples, double sampleRate, int 
 
     if (file.hasFileExtension ("ogg"))
         format = std::make_unique<OggVorbisAudioFormat>();
+    else if (file.hasFileExtension ("flac"))
+        format = std::make_unique<FlacAudioFormat>();
     else
         format = std::make_unique<WavAudioFormat>();
 

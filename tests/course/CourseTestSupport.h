@@ -6,7 +6,7 @@
 #include <vector>
 
 // Writes a mono or stereo test recording: a 440 Hz tone whose level rises
-// and falls once a second, so that the waveform is not flat. "wav" or "ogg"
+// and falls once a second, so that the waveform is not flat. "wav", "flac" or "ogg"
 // by the file's extension. The format manager must exist.
 bool writeTestAudio (const File& file, int64 numSamples, double sampleRate = 44100.0, int numChannels = 1);
 
