@@ -1,4 +1,5 @@
 #include "app/SystemData.h"
+#include "course/SafeXml.h"
 #include "prefs/VxLookAndFeel.h"
 
 #include <variant>
@@ -168,8 +169,9 @@ SystemData::SystemData (LookAndFeel* lf) : lookAndFeel (lf)
         properties->saveIfNeeded();
     }
 
-    audioDeviceState = properties->getXmlValue ("AudioDeviceState");
-    userKeyMapping = properties->getXmlValue ("UserKeyMapping");
+    // XML kept in the settings is parsed without following any DTD or entity.
+    audioDeviceState = SafeXml::parseText (properties->getValue ("AudioDeviceState"));
+    userKeyMapping = SafeXml::parseText (properties->getValue ("UserKeyMapping"));
     mainWindowState = properties->getValue ("MainWindowState", "fs 50, 50, 800, 600");
     fileBrowseRoot = properties->getValue ("FileBrowseRoot", "");
     versionCheckUrl = properties->getValue ("VersionCheckUrl", "");
