@@ -285,6 +285,22 @@ bool SafeFileWriter::replaceWithData (const File& target, const void* data, size
     return replace (target, [&] (OutputStream& out) { return out.write (data, size); }, errorText);
 }
 
+bool SafeFileWriter::copyFile (const File& source, const File& target, String* errorText)
+{
+    FileInputStream in (source);
+
+    if (! in.openedOk() || source.isDirectory())
+    {
+        if (errorText != nullptr)
+            *errorText = "can't read " + source.getFullPathName().quoted();
+
+        return false;
+    }
+
+    const auto size = in.getTotalLength();
+    return replace (target, [&] (OutputStream& out) { return out.writeFromInputStream (in, size) == size; }, errorText);
+}
+
 bool SafeFileWriter::isTemporaryName (const String& name)
 {
     const int mark = name.lastIndexOf (".tmp-");

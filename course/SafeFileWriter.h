@@ -51,6 +51,8 @@ public:
     static bool replace (const File& target, const std::function<bool (OutputStream&)>& writeContent,
                          String* errorText = nullptr);
     static bool replaceWithData (const File& target, const void* data, size_t size, String* errorText = nullptr);
+    // Copies a plain file over the target, checked as any other write.
+    static bool copyFile (const File& source, const File& target, String* errorText = nullptr);
 
     // Whether a file name is one of this writer's hidden siblings.
     static bool isTemporaryName (const String& fileName);

@@ -5,6 +5,7 @@
 #include "course/CourseFiles.h"
 #include "course/SafeFileWriter.h"
 #include "app/SystemData.h"
+#include "app/Globals.h"
 
 namespace
 {
@@ -204,4 +205,35 @@ TEST (SafeFileWriter, ACourseEditOnAFullDiskKeepsTheSavedCourse)
     EXPECT_EQ (xml.loadFileAsString(), saved);
     EXPECT_EQ (countSiblings (folder), 0);
     ASSERT_NE (CourseFiles::readCourseXml (xml), nullptr);
+}
+
+// The settings file too: a change that can't be written fails with the
+// reason and the file keeps the settings saved before.
+TEST (SafeFileWriter, SettingsOnAFullDiskKeepTheSavedFile)
+{
+    ScopedServices services;
+    systemData->getProperties().setValue ("FaqUrl", "saved");
+    ASSERT_TRUE (systemData->writeSettingsFile());
+
+    MemoryBlock saved;
+    SystemData::getSettingsFile().loadFileAsData (saved);
+
+    systemData->getProperties().setValue ("FaqUrl", String::repeatedString ("not saved ", 1000));
+    String error;
+
+    {
+        SafeFileWriter::ScopedDiskLimit full (10);
+        EXPECT_FALSE (systemData->writeSettingsFile (&error));
+    }
+
+    EXPECT_TRUE (error.contains ("No space left on device")) << error;
+    MemoryBlock now;
+    SystemData::getSettingsFile().loadFileAsData (now);
+    EXPECT_EQ (now, saved);
+    EXPECT_EQ (countSiblings (SystemData::getLibraryFolder()), 0);
+
+    // The change is still pending and written once there is room.
+    EXPECT_TRUE (systemData->writeSettingsFile());
+    EXPECT_TRUE (systemData->reloadSettingsFile());
+    EXPECT_TRUE (systemData->getProperties().getValue ("FaqUrl").startsWith ("not saved"));
 }
