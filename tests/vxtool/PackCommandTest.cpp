@@ -61,3 +61,17 @@ TEST (VxToolPack, AFullDiskKeepsTheOlderPackage)
     EXPECT_EQ (SafeFileWriter::removeLeftovers (SystemData::getCourseFolder()), 0);
     EXPECT_NE (CourseFiles::readPackageXml (package), nullptr);
 }
+
+// The scan names the packages it leaves out and still finds the good ones.
+TEST (VxToolScan, NamesSkippedPackages)
+{
+    ScopedServices services;
+    const auto library = SystemData::getCourseFolder();
+    library.createDirectory();
+    library.getChildFile ("2026-0101-1000-00.mvx").replaceWithText ("not a zip");
+
+    String output;
+    EXPECT_EQ (vxtool ({ "scan" }, &output), 0) << output;
+    EXPECT_TRUE (output.contains ("skipped 2026-0101-1000-00.mvx: not a readable package")) << output;
+    EXPECT_TRUE (output.contains ("due courses: 0")) << output;
+}
