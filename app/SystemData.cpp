@@ -1,7 +1,181 @@
 #include "app/SystemData.h"
+#include "course/SafeFileWriter.h"
+#include "course/SafeXml.h"
+#include "app/Dialogs.h"
 #include "prefs/VxLookAndFeel.h"
 
 #include <variant>
+
+namespace
+{
+    // JUCE's magic numbers of the properties file formats.
+    const int magicBinary = (int) ByteOrder::littleEndianInt ("PROP");
+    const int magicCompressed = (int) ByteOrder::littleEndianInt ("CPRP");
+    constexpr int64 maxSettingsBytes = 16 << 20;
+
+    // The properties of the settings file: JUCE's PropertiesFile keeps the
+    // values and their change timer, but the file is read and written here:
+    // read without following anything an XML form might name, written
+    // through SafeFileWriter so that a full disk keeps the old file.
+    class SettingsProperties : public PropertiesFile
+    {
+    public:
+        SettingsProperties (const File& f, const Options& o) : PropertiesFile (File(), o), file (f)
+        {
+            valid = load();
+        }
+
+        ~SettingsProperties() override
+        {
+            if (needsToBeSaved())
+                write (nullptr);
+
+            // (Nothing left for PropertiesFile's own save, which has no file.)
+            setNeedsToBeSaved (false);
+        }
+
+        bool isReadable() const noexcept { return valid; }
+
+        bool reloadFile()
+        {
+            getAllProperties().clear();
+            valid = load();
+            setNeedsToBeSaved (false);
+            return valid;
+        }
+
+        // Writes the properties when they changed. False, with the reason,
+        // when the file could not be written (it then keeps its old contents).
+        bool write (String* errorText)
+        {
+            if (! needsToBeSaved())
+                return true;
+
+            auto& props = getAllProperties();
+            const auto keys = props.getAllKeys();
+            const auto values = props.getAllValues();
+
+            const bool ok = SafeFileWriter::replace (file, [&] (OutputStream& out)
+            {
+                if (! out.writeInt (magicCompressed))
+                    return false;
+
+                GZIPCompressorOutputStream zipped (out, 9);
+                bool written = zipped.writeInt (keys.size());
+
+                for (int i = 0; i < keys.size() && written; ++i)
+                    written = zipped.writeString (keys[i]) && zipped.writeString (values[i]);
+
+                zipped.flush();
+                return written;
+            }, errorText);
+
+            if (ok)
+                setNeedsToBeSaved (false);
+
+            return ok;
+        }
+
+    private:
+        void timerCallback() override
+        {
+            // PropertiesFile's own save stops its timer and, having no file,
+            // writes nothing.
+            PropertiesFile::save();
+            String error;
+
+            if (! write (&error) && ! failureShown)
+            {
+                failureShown = true;
+                Dialogs::showMessage (MessageBoxIconType::WarningIcon, TRANS ("Message"),
+                                      TRANS ("The settings could not be saved.") + "\r\n\r\n" + error);
+            }
+        }
+
+        bool load()
+        {
+            if (! file.exists())
+                return true;
+
+            MemoryBlock data;
+
+            if (! SafeXml::readPlainFile (file, maxSettingsBytes, data) || data.getSize() < 4)
+                return false;
+
+            const int magic = (int) ByteOrder::littleEndianInt (data.getData());
+
+            if (magic == magicCompressed)
+            {
+                MemoryInputStream raw (static_cast<const char*> (data.getData()) + 4, data.getSize() - 4, false);
+                GZIPDecompressorInputStream unzipped (raw);
+                MemoryOutputStream plain;
+
+                // Settings are a few kilobytes; a file expanding past this is damaged.
+                if (plain.writeFromInputStream (unzipped, maxSettingsBytes * 4) >= maxSettingsBytes * 4)
+                    return false;
+
+                MemoryInputStream values (plain.getData(), plain.getDataSize(), false);
+                return loadBinary (values);
+            }
+
+            if (magic == magicBinary)
+            {
+                MemoryInputStream raw (static_cast<const char*> (data.getData()) + 4, data.getSize() - 4, false);
+                return loadBinary (raw);
+            }
+
+            return loadXml (data);
+        }
+
+        bool loadBinary (InputStream& in)
+        {
+            const int count = in.readInt();
+
+            if (count < 0 || count > 100000)
+                return false;
+
+            for (int i = 0; i < count; ++i)
+            {
+                if (in.isExhausted())
+                    return false;
+
+                const auto key = in.readString();
+                const auto value = in.readString();
+
+                if (key.isNotEmpty())
+                    getAllProperties().set (key, value);
+            }
+
+            return true;
+        }
+
+        // The XML form of JUCE's properties files, through the safe parser.
+        bool loadXml (const MemoryBlock& data)
+        {
+            auto xml = SafeXml::parse (data.getData(), data.getSize()).xml;
+
+            if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+                return false;
+
+            for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
+            {
+                const auto name = e->getStringAttribute ("name");
+
+                if (name.isNotEmpty())
+                    getAllProperties().set (name, e->getFirstChildElement() != nullptr
+                                                      ? e->getFirstChildElement()->toString (XmlElement::TextFormat().singleLine().withoutHeader())
+                                                      : e->getStringAttribute ("val"));
+            }
+
+            return true;
+        }
+
+        const File file;
+        bool valid = true, failureShown = false;
+    };
+
+    SettingsProperties& settingsOf (PropertiesFile& p) { return static_cast<SettingsProperties&> (p); }
+}
 
 //==============================================================================
 struct SystemData::Setting
@@ -155,21 +329,22 @@ SystemData::SystemData (LookAndFeel* lf) : lookAndFeel (lf)
     options.processLock = nullptr;
 
     auto file = getSettingsFile();
-    properties = std::make_unique<PropertiesFile> (file, options);
+    properties = std::make_unique<SettingsProperties> (file, options);
 
     // An unreadable file yields the defaults; keep its bytes beside it so that
     // the next save does not destroy what may still be recovered by hand.
-    if (! properties->isValidFile() && file.getSize() > 0)
+    if (! settingsOf (*properties).isReadable() && file.getSize() > 0)
         file.copyFileTo (file.withFileExtension ("dat.bad"));
 
     if (! properties->containsKey ("FirstUsingDate"))
     {
         properties->setValue ("FirstUsingDate", Time::getCurrentTime().toString (true, false));
-        properties->saveIfNeeded();
+        writeSettingsFile();
     }
 
-    audioDeviceState = properties->getXmlValue ("AudioDeviceState");
-    userKeyMapping = properties->getXmlValue ("UserKeyMapping");
+    // XML kept in the settings is parsed without following any DTD or entity.
+    audioDeviceState = SafeXml::parseText (properties->getValue ("AudioDeviceState"));
+    userKeyMapping = SafeXml::parseText (properties->getValue ("UserKeyMapping"));
     mainWindowState = properties->getValue ("MainWindowState", "fs 50, 50, 800, 600");
     fileBrowseRoot = properties->getValue ("FileBrowseRoot", "");
     versionCheckUrl = properties->getValue ("VersionCheckUrl", "");
@@ -180,6 +355,16 @@ SystemData::SystemData (LookAndFeel* lf) : lookAndFeel (lf)
 
     loadSettings();
     installTranslation();
+}
+
+bool SystemData::writeSettingsFile (String* errorText)
+{
+    return settingsOf (*properties).write (errorText);
+}
+
+bool SystemData::reloadSettingsFile()
+{
+    return settingsOf (*properties).reloadFile();
 }
 
 SystemData::~SystemData()
@@ -223,7 +408,7 @@ void SystemData::saveSettings()
         }, s.field);
     }
 
-    properties->saveIfNeeded();
+    writeSettingsFile();
 }
 
 void SystemData::resetAllSettings()
@@ -346,19 +531,19 @@ void SystemData::stopStudyTiming (bool learning)
 
     timingStartMs = 0;
     timingRunning = false;
-    properties->saveIfNeeded();
+    writeSettingsFile();
 }
 
 void SystemData::countReviewedSentence()
 {
     properties->setValue ("TotalReviewSentences",
                           properties->getValue ("TotalReviewSentences", "0").getIntValue() + 1);
-    properties->saveIfNeeded();
+    writeSettingsFile();
 }
 
 void SystemData::uncountReviewedSentence()
 {
     properties->setValue ("TotalReviewSentences",
                           jmax (0, properties->getValue ("TotalReviewSentences", "0").getIntValue() - 1));
-    properties->saveIfNeeded();
+    writeSettingsFile();
 }

@@ -38,6 +38,14 @@ public:
 
     PropertiesFile& getProperties() noexcept { return *properties; }
 
+    // Writes the settings file when a value changed, through SafeFileWriter
+    // (a failed write keeps the old file). Changes are also written 3 s
+    // after they happen and when this object is deleted.
+    bool writeSettingsFile (String* errorText = nullptr);
+    // Reads the settings file again into the properties (not the typed
+    // fields); false when it is unreadable.
+    bool reloadSettingsFile();
+
     // Every key of the typed settings, in declaration order (from
     // "Language" to "MobUnTipSound").
     static StringArray getSettingKeys();

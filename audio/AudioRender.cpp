@@ -2,50 +2,27 @@
 #include "audio/EffectAudioSource.h"
 #include "audio/SilenceAudioSource.h"
 #include "app/Dialogs.h"
+#include "course/SafeFileWriter.h"
 
 namespace
 {
     constexpr int blockSize = 2048;
 
-    // The writer's stream. The Ogg Vorbis writer doesn't check its writes, so
-    // this stream remembers any failure of the file, up to the final flush
-    // that happens when the writer deletes it.
-    class CheckedFileStream : public OutputStream
+    // The writer's stream: the Ogg Vorbis writer deletes its stream, and the
+    // file's own stream belongs to the SafeFileWriter, which also remembers
+    // any failed write (the Ogg Vorbis writer doesn't check them).
+    class ForwardingStream : public OutputStream
     {
     public:
-        CheckedFileStream (std::unique_ptr<FileOutputStream> s, bool& failedFlag)
-            : stream (std::move (s)), failed (failedFlag) {}
+        explicit ForwardingStream (OutputStream& s) : stream (s) {}
 
-        ~CheckedFileStream() override
-        {
-            flush();
-        }
-
-        void flush() override
-        {
-            stream->flush();
-            check();
-        }
-
-        bool setPosition (int64 pos) override { return check (stream->setPosition (pos)); }
-        int64 getPosition() override           { return stream->getPosition(); }
-
-        bool write (const void* data, size_t numBytes) override
-        {
-            return check (stream->write (data, numBytes));
-        }
+        void flush() override                          { stream.flush(); }
+        bool setPosition (int64 pos) override          { return stream.setPosition (pos); }
+        int64 getPosition() override                   { return stream.getPosition(); }
+        bool write (const void* data, size_t n) override { return stream.write (data, n); }
 
     private:
-        bool check (bool ok = true)
-        {
-            if (! ok || stream->getStatus().failed())
-                failed = true;
-
-            return ok && ! failed;
-        }
-
-        std::unique_ptr<FileOutputStream> stream;
-        bool& failed;
+        OutputStream& stream;
     };
 }
 
@@ -143,7 +120,9 @@ bool AudioRender::render (const File& file, const double& sampleRate, int channe
     numChannels = jlimit (1, 2, channels);
     qualityIndex = quality;
 
-    if (! outputFile.deleteFile())
+    // The old file stays until the new one is whole; only a target that
+    // can't be replaced at all is refused here.
+    if (outputFile.isDirectory())
     {
         Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"),
                               TRANS ("Can't render! This file may be using now."));
@@ -162,10 +141,7 @@ bool AudioRender::render (const File& file, const double& sampleRate, int channe
     ProgressWindow window (*this);
 
     if (! window.runThread (Thread::Priority::normal))
-    {
-        outputFile.deleteFile();
         return false;
-    }
 
     return window.result;
 }
@@ -176,36 +152,25 @@ bool AudioRender::writeOutput (const std::function<void (double)>& progress,
     if (targetSampleRate <= 0 || outputFile == File())
         return false;
 
-    bool failed = false;
+    SafeFileWriter file (outputFile);
     std::unique_ptr<AudioFormatWriter> writer;
 
+    if (! file.openedOk())
+        return false;
+
     {
-        if (! outputFile.create())
-            return false;
-
-        auto fileStream = std::make_unique<FileOutputStream> (outputFile);
-
-        if (fileStream->failedToOpen())
-        {
-            outputFile.deleteFile();
-            return false;
-        }
-
-        auto stream = std::make_unique<CheckedFileStream> (std::move (fileStream), failed);
+        auto stream = std::make_unique<ForwardingStream> (file.getStream());
         OggVorbisAudioFormat ogg;
         writer.reset (ogg.createWriterFor (stream.get(), targetSampleRate, (unsigned int) numChannels,
                                            16, {}, qualityIndex));
 
         if (writer == nullptr)
-        {
-            stream.reset();
-            outputFile.deleteFile();
             return false;
-        }
 
         stream.release(); // the writer owns it now
     }
 
+    bool failed = false;
     const int64 totalOut = jmax ((int64) 1, getOutputLength (targetSampleRate));
     int64 written = 0;
     AudioBuffer<float> buffer (numChannels, blockSize);
@@ -238,7 +203,7 @@ bool AudioRender::writeOutput (const std::function<void (double)>& progress,
             buffer.clear (0, k);
             remapper.getNextAudioBlock (AudioSourceChannelInfo (&buffer, 0, k));
 
-            if (! writer->writeFromAudioSampleBuffer (buffer, 0, k) || failed)
+            if (! writer->writeFromAudioSampleBuffer (buffer, 0, k) || file.hasFailed())
             {
                 failed = true;
                 break;
@@ -257,13 +222,11 @@ bool AudioRender::writeOutput (const std::function<void (double)>& progress,
             break;
     }
 
-    writer.reset(); // finishes the stream and closes the file
+    writer.reset(); // finishes the stream
 
-    if (failed || stopped)
-    {
-        outputFile.deleteFile();
+    // A failure or a stop deletes the partial file; the old one stays.
+    if (failed || stopped || ! file.commit())
         return false;
-    }
 
     progress (1.0);
     return true;

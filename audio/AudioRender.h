@@ -27,14 +27,15 @@ public:
     // The volume of every sentence (1.0 = 100 %); silences have none.
     void setGain (float gain);
 
-    // Replaces `file` with the rendered audio. Shows "Can't render! This file
-    // may be using now." and returns false when the old file can't be
-    // deleted; returns false without output when the file can't be created
-    // or written (a partial file is deleted).
+    // Replaces `file` with the rendered audio through SafeFileWriter: the old
+    // file stays until the new one is whole. Shows "Can't render! This file
+    // may be using now." and returns false when the target is a folder;
+    // returns false without output when the file can't be created or written
+    // (a full disk too; the partial file is deleted).
     bool render (const File& file, const double& sampleRate, int channels, int qualityIndex,
                  bool showProgressWindow = true);
 
-    // The work of render, after the old file has been deleted: writes every
+    // The work of render: writes every
     // source to the file set by render. `progress` gets 0..1, `shouldStop`
     // ends the work early (without output). True when the file was written.
     bool writeOutput (const std::function<void (double)>& progress,

@@ -2,6 +2,9 @@
 #include "course/CourseFiles.h"
 #include "course/CourseDates.h"
 #include "course/CourseIds.h"
+#include "course/PackageReader.h"
+#include "course/SafeFileWriter.h"
+#include "course/SafeXml.h"
 #include "app/SystemData.h"
 
 namespace
@@ -13,27 +16,6 @@ namespace
 
         // Hidden files are half-written temporaries, never course files.
         return folder.findChildFiles (File::findFiles | File::ignoreHiddenFiles, false, pattern);
-    }
-
-    // Copies exactly `size` bytes; false when the source gives fewer or more.
-    bool copyExactly (InputStream& in, OutputStream& out, int64 size)
-    {
-        HeapBlock<char> buffer (65536);
-        int64 left = size;
-
-        while (left > 0)
-        {
-            const int wanted = (int) jmin ((int64) 65536, left);
-            const int got = in.read (buffer, wanted);
-
-            if (got <= 0 || ! out.write (buffer, (size_t) got))
-                return false;
-
-            left -= got;
-        }
-
-        char extra;
-        return in.read (&extra, 1) <= 0;
     }
 
     // The kind of a course file name: 0 xml, 1 waveform, 2 audio.
@@ -152,59 +134,39 @@ String CourseFiles::makeDateStamp (bool withTime, Time t)
 }
 
 //==============================================================================
-bool CourseFiles::replaceWithTemporary (const TemporaryFile& temp)
-{
-   #if JUCE_WINDOWS
-    return temp.overwriteTargetFileWithTemporary();
-   #else
-    // JUCE deletes the target before it moves the new file in.
-    return std::rename (temp.getFile().getFullPathName().toRawUTF8(),
-                        temp.getTargetFile().getFullPathName().toRawUTF8()) == 0;
-   #endif
-}
-
-bool CourseFiles::writeCourseXml (const XmlElement& course, const File& file)
+bool CourseFiles::writeCourseXml (const XmlElement& course, const File& file, String* errorText)
 {
     // Written beside the course as a hidden file and renamed over it, so the
     // folder never shows two course documents, even after a crash.
-    TemporaryFile temp (file, TemporaryFile::useHiddenFile);
-
+    return SafeFileWriter::replace (file, [&] (OutputStream& out)
     {
-        FileOutputStream out (temp.getFile());
-
-        if (! out.openedOk())
-            return false;
-
         course.writeTo (out, XmlElement::TextFormat());
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return replaceWithTemporary (temp);
+        return true;
+    }, errorText);
 }
 
-std::unique_ptr<XmlElement> CourseFiles::readCourseXml (const File& file)
+std::unique_ptr<XmlElement> CourseFiles::readCourseXml (const File& file, String* errorText)
 {
-    if (! file.existsAsFile() || file.getSize() > maxXmlEntryBytes)
-        return {};
+    auto result = SafeXml::parseFile (file, SafeXml::courseLimits());
 
-    return XmlDocument::parse (file);
+    if (result.xml == nullptr && errorText != nullptr)
+        *errorText = result.errorText;
+
+    return std::move (result.xml);
 }
 
 //==============================================================================
-bool CourseFiles::packCourse()
+bool CourseFiles::packCourse (String* errorText)
 {
-    return packCourse (SystemData::getTempFolder(), SystemData::getCourseFolder());
+    return packCourse (SystemData::getTempFolder(), SystemData::getCourseFolder(), errorText);
 }
 
-bool CourseFiles::packCourse (const File& courseFolder, const File& libraryFolder)
+bool CourseFiles::packCourse (const File& courseFolder, const File& libraryFolder, String* errorText)
 {
     const auto waveform = findCourseFile (courseFolder, TempCourseFileKind::waveform);
 
     if (waveform == File())
-        return false;
+        return refuse (errorText, "no course in " + courseFolder.getFullPathName().quoted());
 
     const auto listing = listFiles (courseFolder);
     Array<File> files;
@@ -213,7 +175,12 @@ bool CourseFiles::packCourse (const File& courseFolder, const File& libraryFolde
         if (isPackedFile (listing.getReference (i)))
             files.add (listing.getReference (i));
 
-    return writePackage (files, libraryFolder.getChildFile (waveform.getFileNameWithoutExtension() + ".mvx"));
+    return writePackage (files, getPackageFile (libraryFolder, waveform.getFileNameWithoutExtension()), errorText);
+}
+
+File CourseFiles::getPackageFile (const File& libraryFolder, const String& courseName)
+{
+    return libraryFolder.getChildFile (courseName + ".mvx");
 }
 
 bool CourseFiles::isPackedFile (const File& file)
@@ -223,31 +190,35 @@ bool CourseFiles::isPackedFile (const File& file)
            && ! file.isSymbolicLink();
 }
 
-bool CourseFiles::writePackage (const Array<File>& files, const File& target)
+bool CourseFiles::writePackage (const Array<File>& files, const File& target, String* errorText)
 {
-    if (! target.getParentDirectory().createDirectory())
-        return false;
+    return writePackage (files, StringArray(), target, errorText);
+}
 
+bool CourseFiles::writePackage (const Array<File>& files, const StringArray& names, const File& target,
+                                String* errorText)
+{
     ZipFile::Builder builder;
 
-    for (auto& f : files)
-        builder.addEntry (new PackedFileStream (f), 0, f.getFileName(), f.getLastModificationTime());
-
-    TemporaryFile temp (target, TemporaryFile::useHiddenFile);
-
+    for (int i = 0; i < files.size(); ++i)
     {
-        FileOutputStream out (temp.getFile(), 16384);
+        const auto& f = files.getReference (i);
 
-        if (! out.openedOk() || ! builder.writeToStream (out, nullptr))
-            return false;
+        if (! f.existsAsFile())
+            return refuse (errorText, "can't read " + f.getFullPathName().quoted());
 
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
+        builder.addEntry (new PackedFileStream (f), 0, i < names.size() ? names[i] : f.getFileName(),
+                          f.getLastModificationTime());
     }
 
-    return replaceWithTemporary (temp);
+    // Written beside the target as a hidden file and renamed over it only
+    // when whole: a failed write keeps the old package.
+    String error;
+
+    if (SafeFileWriter::replace (target, [&] (OutputStream& out) { return builder.writeToStream (out, nullptr); }, &error))
+        return true;
+
+    return refuse (errorText, error.isNotEmpty() ? error : "can't read the course files");
 }
 
 //==============================================================================
@@ -266,23 +237,21 @@ bool CourseFiles::isCourseFileName (const String& name)
     return name.endsWithIgnoreCase (".xml") || name.endsWithIgnoreCase (".smg") || name.endsWithIgnoreCase (".ogg");
 }
 
-bool CourseFiles::unpackCourse (const File& package)
+bool CourseFiles::unpackCourse (const File& package, String* errorText)
 {
-    return unpackPackage (package, SystemData::getTempFolder());
+    return unpackPackage (package, SystemData::getTempFolder(), errorText);
 }
 
 bool CourseFiles::unpackPackage (const File& package, const File& folder, String* errorText)
 {
-    if (! package.existsAsFile())
-        return refuse (errorText, "the package does not exist");
+    const PackageReader zip (package);
 
-    ZipFile zip (package);
-    const int numEntries = zip.getNumEntries();
+    if (! zip.isValid())
+        return refuse (errorText, zip.getErrorText());
 
-    if (numEntries <= 0)
-        return refuse (errorText, "not a readable package");
+    const auto& entries = zip.getEntries();
 
-    if (numEntries > maxEntries)
+    if ((int) entries.size() > maxEntries)
         return refuse (errorText, "too many entries");
 
     // Check the whole package before anything is written.
@@ -290,19 +259,14 @@ bool CourseFiles::unpackPackage (const File& package, const File& folder, String
     int typeCounts[3] = { 0, 0, 0 };
     const int typeLimits[3] = { 1, 1, 2 };
 
-    for (int i = 0; i < numEntries; ++i)
+    for (auto& entry : entries)
     {
-        const auto* entry = zip.getEntry (i);
-
-        if (entry == nullptr)
-            return refuse (errorText, "unreadable entry");
-
-        const auto& name = entry->filename;
+        const auto& name = entry.name;
 
         if (! isCourseFileName (name))
             return refuse (errorText, "entry with a name that is not a course file: " + name.quoted());
 
-        if (entry->isSymbolicLink)
+        if (entry.isLink)
             return refuse (errorText, "entry that is a link: " + name.quoted());
 
         if (names.contains (name, true))
@@ -311,7 +275,7 @@ bool CourseFiles::unpackPackage (const File& package, const File& folder, String
         const int type = getCourseFileType (name);
         const int64 limit = (type == 0 ? maxXmlEntryBytes : maxEntryBytes);
 
-        if (entry->uncompressedSize < 0 || entry->uncompressedSize > limit)
+        if (entry.size > limit)
             return refuse (errorText, "entry larger than a course file can be: " + name.quoted());
 
         if (++typeCounts[type] > typeLimits[type])
@@ -323,6 +287,13 @@ bool CourseFiles::unpackPackage (const File& package, const File& folder, String
     if (! folder.createDirectory())
         return refuse (errorText, "can't create " + folder.getFullPathName());
 
+    const auto needed = zip.getTotalSize();
+    const auto available = folder.getBytesFreeOnVolume();
+
+    if (available > 0 && needed > available)
+        return refuse (errorText, "the package needs " + File::descriptionOfSizeInBytes (needed)
+                                      + " but the disk has only " + File::descriptionOfSizeInBytes (available) + " free");
+
     const auto staging = folder.getChildFile (".unpacking");
     staging.deleteRecursively();
 
@@ -331,27 +302,22 @@ bool CourseFiles::unpackPackage (const File& package, const File& folder, String
 
     bool ok = true;
 
-    for (int i = 0; i < numEntries && ok; ++i)
+    for (size_t i = 0; i < entries.size() && ok; ++i)
     {
-        const auto* entry = zip.getEntry (i);
-        std::unique_ptr<InputStream> in (zip.createStreamForEntry (i));
-        FileOutputStream out (staging.getChildFile (entry->filename));
-
-        ok = in != nullptr && out.openedOk() && copyExactly (*in, out, entry->uncompressedSize);
-
-        if (ok)
+        String entryError, writeError;
+        ok = SafeFileWriter::replace (staging.getChildFile (entries[i].name), [&] (OutputStream& out)
         {
-            out.flush();
-            ok = out.getStatus().wasOk();
-        }
+            return zip.copyEntry ((int) i, out, &entryError);
+        }, &writeError);
 
         if (! ok)
-            refuse (errorText, "entry did not extract whole: " + entry->filename.quoted());
+            refuse (errorText, "entry did not extract whole: " + entries[i].name.quoted() + " ("
+                                   + (entryError.isNotEmpty() ? entryError : writeError) + ")");
     }
 
-    for (int i = 0; i < numEntries && ok; ++i)
+    for (size_t i = 0; i < entries.size() && ok; ++i)
     {
-        const auto& name = zip.getEntry (i)->filename;
+        const auto& name = entries[i].name;
         ok = staging.getChildFile (name).moveFileTo (folder.getChildFile (name));
 
         if (! ok)
@@ -363,30 +329,53 @@ bool CourseFiles::unpackPackage (const File& package, const File& folder, String
 }
 
 //==============================================================================
-std::unique_ptr<XmlElement> CourseFiles::readPackageXml (const File& package)
+File CourseFiles::getArchiveStagingFolder (const File& tempFolder)
 {
-    ZipFile zip (package);
-    const int index = zip.getIndexOfFileName (package.getFileNameWithoutExtension() + ".xml");
+    return tempFolder.getChildFile (".archive");
+}
+
+void CourseFiles::removeInterruptedWrites()
+{
+    removeInterruptedWrites (SystemData::getLibraryFolder());
+}
+
+void CourseFiles::removeInterruptedWrites (const File& libraryFolder)
+{
+    const auto temp = libraryFolder.getChildFile ("temp");
+    getArchiveStagingFolder (temp).deleteRecursively();
+    temp.getChildFile (".unpacking").deleteRecursively();
+
+    for (auto& folder : { libraryFolder, temp, libraryFolder.getChildFile ("course"), libraryFolder.getChildFile ("mobile") })
+        if (folder.isDirectory())
+            SafeFileWriter::removeLeftovers (folder);
+}
+
+//==============================================================================
+std::unique_ptr<XmlElement> CourseFiles::readPackageXml (const File& package, String* errorText)
+{
+    const PackageReader zip (package);
+
+    if (! zip.isValid())
+        return refuse (errorText, zip.getErrorText()), nullptr;
+
+    const auto name = package.getFileNameWithoutExtension() + ".xml";
+    const int index = zip.indexOf (name);
 
     if (index < 0)
-        return {};
+        return refuse (errorText, "no entry " + name.quoted()), nullptr;
 
-    const auto* entry = zip.getEntry (index);
+    MemoryBlock text;
+    String error;
 
-    if (entry == nullptr || entry->uncompressedSize < 0 || entry->uncompressedSize > maxXmlEntryBytes)
-        return {};
+    if (! zip.readEntry (index, text, maxXmlEntryBytes, &error))
+        return refuse (errorText, error), nullptr;
 
-    std::unique_ptr<InputStream> in (zip.createStreamForEntry (index));
+    auto result = SafeXml::parse (text.getData(), text.getSize(), SafeXml::courseLimits());
 
-    if (in == nullptr)
-        return {};
+    if (result.xml == nullptr)
+        refuse (errorText, name.quoted() + " " + result.errorText);
 
-    MemoryOutputStream text;
-
-    if (text.writeFromInputStream (*in, entry->uncompressedSize) != entry->uncompressedSize)
-        return {};
-
-    return XmlDocument::parse (text.toString());
+    return std::move (result.xml);
 }
 
 void CourseFiles::scanDueCourses (Array<File>& packages, int& dueSentences)
@@ -396,7 +385,7 @@ void CourseFiles::scanDueCourses (Array<File>& packages, int& dueSentences)
 }
 
 void CourseFiles::scanDueCourses (const File& libraryFolder, const File& tempFolder, Time now,
-                                  Array<File>& packages, int& dueSentences)
+                                  Array<File>& packages, int& dueSentences, StringArray* skipped)
 {
     packages = listFiles (libraryFolder);
     dueSentences = 0;
@@ -419,7 +408,18 @@ void CourseFiles::scanDueCourses (const File& libraryFolder, const File& tempFol
     for (int i = 0; i < packages.size();)
     {
         const auto& package = packages.getReference (i);
-        const auto xml = readPackageXml (package);
+        String error;
+        const auto xml = readPackageXml (package, &error);
+
+        // A package that can't be read is left out, never trusted.
+        if (xml == nullptr)
+        {
+            const auto note = package.getFileName() + ": " + error;
+            DBG ("library scan skipped " << note);
+
+            if (skipped != nullptr)
+                skipped->add (note);
+        }
 
         const bool due = xml != nullptr
                          && xml->getIntAttribute (CourseIds::NowStatus) != -1

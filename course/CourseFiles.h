@@ -35,28 +35,32 @@ struct CourseFiles
     static String makeDateStamp (bool withTime, Time localTime);
 
     //==============================================================================
-    // Writes a course XML as UTF-8 without DTD; the file is replaced in one
-    // step, so a failed write leaves the old file as it was.
-    static bool writeCourseXml (const XmlElement& course, const File& file);
+    // Writes a course XML as UTF-8 without DTD through SafeFileWriter: the
+    // file is replaced in one step, and a failed write (a full disk too)
+    // leaves the old file as it was. errorText gets the reason.
+    static bool writeCourseXml (const XmlElement& course, const File& file, String* errorText = nullptr);
 
-    // Puts a finished temporary file in place of its target in one step
-    // (a rename over it), so the target is never missing, even for a moment.
-    static bool replaceWithTemporary (const TemporaryFile& temp);
-
-    // The parsed course XML, or nullptr when the file does not parse.
-    static std::unique_ptr<XmlElement> readCourseXml (const File& file);
+    // The parsed course XML, or nullptr when the file is not a plain file
+    // or does not pass SafeXml with the course limits (no DTD or entities,
+    // at most SafeXml::maxSentences sentences).
+    static std::unique_ptr<XmlElement> readCourseXml (const File& file, String* errorText = nullptr);
 
     //==============================================================================
     // Packs the temp folder into the library as (course name + ".mvx"), the
     // course name being that of the temp folder's waveform file. True when
     // the package was written.
-    static bool packCourse();
-    static bool packCourse (const File& courseFolder, const File& libraryFolder);
+    static bool packCourse (String* errorText = nullptr);
+    static bool packCourse (const File& courseFolder, const File& libraryFolder, String* errorText = nullptr);
+
+    // The package of a course in the library: course name + ".mvx".
+    static File getPackageFile (const File& libraryFolder, const String& courseName);
 
     // Writes files as a package: a zip with every file stored (level 0)
-    // under its bare name, written to a hidden file beside the target and
-    // renamed over it only when complete.
-    static bool writePackage (const Array<File>& files, const File& target);
+    // under its bare name (or the name given in `names`), written through
+    // SafeFileWriter: the old package stays unless the new one is whole.
+    static bool writePackage (const Array<File>& files, const File& target, String* errorText = nullptr);
+    static bool writePackage (const Array<File>& files, const StringArray& names, const File& target,
+                              String* errorText = nullptr);
 
     // Whether a working file goes into the library package: a course file
     // (see isCourseFileName) that is neither an extracted CD track ("CD-")
@@ -66,14 +70,16 @@ struct CourseFiles
     //==============================================================================
     // Extracts every entry of a package into the temp folder, overwriting.
     // Packages come from other people too, so the whole package is checked
-    // first and refused (nothing extracted) unless every entry
+    // first (PackageReader: no encryption, sizes that agree, at most
+    // 1000 times expansion, UTF-8 names; the disk must have room for all of
+    // it) and refused (nothing extracted) unless every entry
     //  - has a bare course file name (see isCourseFileName),
     //  - is a plain file (no link), named once (letter case ignored),
     //  - declares at most maxXmlEntryBytes (XML) or maxEntryBytes (others),
     // with at most one XML, one waveform and two ".ogg" entries. Entries are
     // extracted into a hidden folder first and moved into place only when
-    // all of them came out whole, at exactly their declared size.
-    static bool unpackCourse (const File& package);
+    // all of them came out whole, at exactly their declared size and CRC.
+    static bool unpackCourse (const File& package, String* errorText = nullptr);
     static bool unpackPackage (const File& package, const File& folder, String* errorText = nullptr);
 
     // A bare file name of a course file: no folder part, no drive, no
@@ -85,15 +91,28 @@ struct CourseFiles
     static constexpr int maxEntries = 4;
 
     //==============================================================================
+    // The hidden folder in the temp folder where archiving makes the review
+    // files before they go into the package.
+    static File getArchiveStagingFolder (const File& tempFolder);
+
+    // Clears what an interrupted run leaves behind: the hidden siblings of
+    // SafeFileWriter in the program's folders, and the staging folders of
+    // archiving and unpacking. Learners' files are never touched.
+    static void removeInterruptedWrites();
+    static void removeInterruptedWrites (const File& libraryFolder);
+
+    //==============================================================================
     // The library packages due now and the number of their due sentences.
     // A package is due when now is at or after its NextReviewDate, unless its
     // course is finished (NowStatus -1) or is the one open in the temp
     // folder. Packages that are not readable zips, lack an XML entry named
-    // after the package, or whose XML does not parse are left out silently.
+    // after the package, or whose XML does not pass SafeXml are left out;
+    // their names and reasons go to `skipped`.
     static void scanDueCourses (Array<File>& packages, int& dueSentences);
     static void scanDueCourses (const File& libraryFolder, const File& tempFolder, Time now,
-                                Array<File>& packages, int& dueSentences);
+                                Array<File>& packages, int& dueSentences, StringArray* skipped = nullptr);
 
-    // The course XML inside a package (package name + ".xml"), or nullptr.
-    static std::unique_ptr<XmlElement> readPackageXml (const File& package);
+    // The course XML inside a package (package name + ".xml"), or nullptr
+    // (errorText says why).
+    static std::unique_ptr<XmlElement> readPackageXml (const File& package, String* errorText = nullptr);
 };

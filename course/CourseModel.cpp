@@ -5,6 +5,7 @@
 #include "course/CourseIds.h"
 #include "course/CourseValues.h"
 #include "course/ReviewSchedule.h"
+#include "course/SafeXml.h"
 #include "course/WaveformFile.h"
 #include "app/Dialogs.h"
 #include "app/Globals.h"
@@ -106,7 +107,15 @@ CourseModel::~CourseModel()
 //==============================================================================
 bool CourseModel::loadCourse (const File& xmlFile)
 {
-    auto xml = CourseFiles::readCourseXml (xmlFile);
+    auto parsed = SafeXml::parseFile (xmlFile, SafeXml::courseLimits());
+    auto& xml = parsed.xml;
+
+    if (parsed.problem == SafeXml::Problem::tooManyElements || parsed.problem == SafeXml::Problem::tooLarge)
+    {
+        showLoadFailure (TRANS ("This course is too large to open.") + "\r\n"
+                         + TRANS ("A course can have at most 20000 sentences."));
+        return false;
+    }
 
     if (xml == nullptr || ! xml->hasTagName (COURSE.toString()) || ! xml->hasAttribute (AudioFile.toString()))
     {
@@ -167,13 +176,18 @@ bool CourseModel::loadCourse (const File& xmlFile)
     return true;
 }
 
-bool CourseModel::saveCourse()
+bool CourseModel::saveCourse (String* errorText)
 {
-    if (! courseFile.existsAsFile())
-        return false;
+    lastSaveError.clear();
 
-    if (auto xml = courseTree.createXml())
-        return CourseFiles::writeCourseXml (*xml, courseFile);
+    if (! courseFile.existsAsFile())
+        lastSaveError = "the course file is missing";
+    else if (auto xml = courseTree.createXml())
+        if (CourseFiles::writeCourseXml (*xml, courseFile, &lastSaveError))
+            return true;
+
+    if (errorText != nullptr)
+        *errorText = lastSaveError;
 
     return false;
 }
@@ -1090,7 +1104,7 @@ void CourseModel::updateCourseSchedule()
     scheduleSave();
 }
 
-bool CourseModel::prepareForReview()
+bool CourseModel::prepareForReview (const File& reviewXml)
 {
     const auto before = courseTree.createCopy();
     courseTree.removeListener (this);
@@ -1133,19 +1147,43 @@ bool CourseModel::prepareForReview()
     setSentenceProperty (-1, CourseLength, courseLength, false);
     setSentenceProperty (-1, CourseSeconds, (double) courseLength / renderRate, false);
 
-    if (saveCourse())
+    auto restore = [&]
+    {
+        restoreProperties (courseTree, before);
+
+        for (int i = 0; i < getNumSentences(); ++i)
+            restoreProperties (courseTree.getChild (i), before.getChild (i));
+
+        courseTree.addListener (this);
+    };
+
+    bool written = false;
+
+    if (reviewXml == File())
+    {
+        written = saveCourse();
+    }
+    else if (auto xml = courseTree.createXml())
+    {
+        written = CourseFiles::writeCourseXml (*xml, reviewXml, &lastSaveError);
+    }
+
+    if (written)
+    {
+        // Staged for the package: the open course itself stays a learning one.
+        if (reviewXml != File())
+            restore();
+        else
+            courseTree.addListener (this);
+
         return true;
+    }
 
     Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"),
-                          TRANS ("Unknown error: the course xml file write failed!"));
+                          TRANS ("Unknown error: the course xml file write failed!") + "\r\n\r\n" + lastSaveError);
 
     // The course stays as it was, to be learned on and archived again.
-    restoreProperties (courseTree, before);
-
-    for (int i = 0; i < getNumSentences(); ++i)
-        restoreProperties (courseTree.getChild (i), before.getChild (i));
-
-    courseTree.addListener (this);
+    restore();
     return false;
 }
 
@@ -1390,7 +1428,20 @@ void CourseModel::timerCallback()
         return;
 
     stopTimer();
-    saveCourse();
+
+    // A failed save keeps the file as it was; the learner is told once,
+    // and the next change tries again.
+    if (saveCourse() || ! courseFile.existsAsFile())
+    {
+        saveFailureShown = false;
+    }
+    else if (! saveFailureShown)
+    {
+        saveFailureShown = true;
+        Dialogs::showMessage (MessageBoxIconType::WarningIcon, TRANS ("Message"),
+                              TRANS ("The course file could not be written.") + "\r\n\r\n" + lastSaveError
+                                  + "\r\n\r\n" + TRANS ("The file keeps its last saved state; your changes are saved with the next edit once there is room."));
+    }
 
     if (systemData != nullptr)
     {

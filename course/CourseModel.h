@@ -75,8 +75,9 @@ public:
     // Loads a course XML with its audio and waveform; reports a failure in a
     // box ("Load course failed.") and returns false.
     bool loadCourse (const File& xmlFile);
-    // Writes the tree to the course XML if that file exists.
-    bool saveCourse();
+    // Writes the tree to the course XML if that file exists (errorText gets
+    // the reason of a failed write; the file then keeps its old contents).
+    bool saveCourse (String* errorText = nullptr);
     // Closes the course: no tree, no reader, no components, no undo history.
     void clearCourse();
 
@@ -209,8 +210,9 @@ public:
     // At archiving, after the course audio was rendered: lays the sentences
     // end to end at the render sample rate, starts the schedule and saves.
     // On a failed write it reports it, puts the course back as it was and
-    // returns false.
-    bool prepareForReview();
+    // returns false. Given reviewXml, the prepared course is written there
+    // instead (staged for the package) and the open course stays as it was.
+    bool prepareForReview (const File& reviewXml = {});
     // Stops playback and opens the current card's dictation when it is due
     // and not yet answered.
     bool focusCurrentDictation();
@@ -281,6 +283,8 @@ private:
     AudioThumbnail thumbnail;
     int currentIndex = -1;
     bool learningMode = true;
+    bool saveFailureShown = false;
+    String lastSaveError;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CourseModel)
 };

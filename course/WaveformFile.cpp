@@ -1,5 +1,6 @@
 #include "course/WaveformFile.h"
 #include "course/CourseFiles.h"
+#include "course/SafeFileWriter.h"
 
 namespace
 {
@@ -161,35 +162,16 @@ void WaveformData::compressInBackground()
 //==============================================================================
 bool WaveformFile::write (const WaveformData& waveform, const File& file)
 {
-    if (! file.getParentDirectory().createDirectory())
-        return false;
-
-    TemporaryFile temp (file, TemporaryFile::useHiddenFile);
-
+    return SafeFileWriter::replace (file, [&] (OutputStream& out)
     {
-        FileOutputStream out (temp.getFile(), 16384);
-
-        if (! out.openedOk())
-            return false;
-
         if (! waveform.getCompressed().isEmpty())
-        {
-            out.write (waveform.getCompressed().getData(), waveform.getCompressed().getSize());
-        }
-        else
-        {
-            GZIPCompressorOutputStream zipped (out, 9);
-            waveform.writeTo (zipped);
-            zipped.flush();
-        }
+            return out.write (waveform.getCompressed().getData(), waveform.getCompressed().getSize());
 
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return CourseFiles::replaceWithTemporary (temp);
+        GZIPCompressorOutputStream zipped (out, 9);
+        waveform.writeTo (zipped);
+        zipped.flush();
+        return true;
+    });
 }
 
 bool WaveformFile::readHeader (const File& file, Header& h)

@@ -18,11 +18,14 @@ int runPackCommand (const StringArray& args)
         return 1;
     }
 
-    const auto package = SystemData::getCourseFolder().getChildFile (waveform.getFileNameWithoutExtension() + ".mvx");
+    const auto package = CourseFiles::getPackageFile (SystemData::getCourseFolder(), waveform.getFileNameWithoutExtension());
+    String error;
 
-    if (! CourseFiles::packCourse())
+    // A failed write keeps an older package as it was.
+    if (! CourseFiles::packCourse (&error))
     {
-        printErr ("vxtool pack: can't write " + package.getFullPathName());
+        printErr ("vxtool pack: can't write " + package.getFullPathName() + ": " + error
+                  + (package.existsAsFile() ? " (the older package is kept)" : ""));
         return 1;
     }
 

@@ -1,5 +1,6 @@
 #include "vxtool/Commands.h"
 #include "course/CourseFiles.h"
+#include "app/SystemData.h"
 
 int runScanCommand (const StringArray& args)
 {
@@ -11,7 +12,13 @@ int runScanCommand (const StringArray& args)
 
     Array<File> packages;
     int dueSentences = 0;
-    CourseFiles::scanDueCourses (packages, dueSentences);
+    StringArray skipped;
+    CourseFiles::scanDueCourses (SystemData::getCourseFolder(), SystemData::getTempFolder(), Time::getCurrentTime(),
+                                 packages, dueSentences, &skipped);
+
+    // Packages that can't be trusted are left out and named.
+    for (auto& note : skipped)
+        printErr ("vxtool scan: skipped " + note);
 
     for (auto& p : packages)
         printOut (p.getFullPathName());

@@ -33,9 +33,11 @@ int runSettingsCommand (const StringArray& args)
 
         file.setValue (args[1], value);
 
-        if (! file.saveIfNeeded())
+        String error;
+
+        if (! settings.writeSettingsFile (&error))
         {
-            printErr ("vxtool: can't write " + SystemData::getSettingsFile().getFullPathName());
+            printErr ("vxtool: can't write " + SystemData::getSettingsFile().getFullPathName() + ": " + error);
             return 1;
         }
 

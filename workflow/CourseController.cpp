@@ -20,6 +20,8 @@ using namespace CourseIds;
 
 CourseController::CourseController()
 {
+    // Half-written files of a run that was interrupted are never course files.
+    CourseFiles::removeInterruptedWrites();
     CourseFiles::scanDueCourses (dueCourses, dueSentenceCount);
 
     // The course left open counts with its due sentences.
@@ -371,23 +373,24 @@ void CourseController::archiveCourse()
 
     // (The note book, once it exists, is closed here with its save question.)
 
-    // Rendering rebuilds the waveform cache from the new course audio; when
-    // a later step fails, the old cache comes back and the rendered audio
-    // goes, so the course can be learned on and archived again.
+    // The review files (rendered audio, its waveform, the prepared XML) are
+    // made in a hidden staging folder beside the learning files, which stay
+    // as they are until the package is written: whatever fails or is
+    // interrupted, the course can be learned on and archived again.
     const auto waveformFile = CourseFiles::getTempCourseFile (TempCourseFileKind::waveform);
-    const auto renderedAudio = waveformFile.withFileExtension (".ogg");
-    TemporaryFile savedWaveform (".smg");
+    const auto courseName = waveformFile.getFileNameWithoutExtension();
+    const auto staging = CourseFiles::getArchiveStagingFolder (SystemData::getTempFolder());
+    staging.deleteRecursively();
 
-    if (! waveformFile.copyFileTo (savedWaveform.getFile()))
+    if (waveformFile == File() || ! staging.createDirectory())
     {
         Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"), TRANS ("Add to library unsuccessful."));
         return;
     }
 
-    auto undoRender = [&]
+    auto giveUp = [&]
     {
-        renderedAudio.deleteFile();
-        savedWaveform.getFile().copyFileTo (waveformFile);
+        staging.deleteRecursively();
         loadCurrentSentence();
     };
 
@@ -395,35 +398,45 @@ void CourseController::archiveCourse()
     // player lets go of it meanwhile.
     player->loadSentence (nullptr);
 
-    if (! renderCourseAudio() || ! generateMobileFile() || ! model->prepareForReview())
+    if (! renderCourseAudio (staging) || ! generateMobileFile()
+        || ! model->prepareForReview (staging.getChildFile (courseName + ".xml")))
     {
-        undoRender();
+        giveUp();
         return;
     }
 
     deleteEmptyRetell();
 
-    if (CourseFiles::packCourse())
+    // The package holds the staged review files and the other packed files
+    // of the course (its retell recording).
+    Array<File> files;
+
+    for (auto& f : staging.findChildFiles (File::findFiles, false))
+        if (CourseFiles::isPackedFile (f))
+            files.add (f);
+
+    for (auto& f : SystemData::getTempFolder().findChildFiles (File::findFiles | File::ignoreHiddenFiles, false))
+        if (CourseFiles::isPackedFile (f) && ! staging.getChildFile (f.getFileName()).existsAsFile())
+            files.add (f);
+
+    String error;
+
+    if (CourseFiles::writePackage (files, CourseFiles::getPackageFile (SystemData::getCourseFolder(), courseName), &error))
     {
         closeCourse();
         return;
     }
 
+    giveUp();
     Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"),
-                          TRANS ("Unknown error: the course document write failed!"));
-
-    // The course in the temp folder is now prepared for review, its positions
-    // on the rendered audio: it opens again as such, to be packed when its
-    // review is finished.
-    if (systemData != nullptr)
-        systemData->stopStudyTiming (true);
-
-    openCourse (model->getCourseFile());
+                          TRANS ("Unknown error: the course document write failed!") + "\r\n\r\n" + error + "\r\n\r\n"
+                              + TRANS ("The course stays open as it was; free some disk space and archive it again."));
 }
 
-bool CourseController::renderCourseAudio()
+bool CourseController::renderCourseAudio (const File& folder)
 {
     const auto waveformFile = CourseFiles::getTempCourseFile (TempCourseFileKind::waveform);
+    const auto renderedAudio = folder.getChildFile (waveformFile.getFileNameWithoutExtension() + ".ogg");
     bool rendered = false;
 
     if (waveformFile != File())
@@ -440,7 +453,7 @@ bool CourseController::renderCourseAudio()
         const int channels = systemData != nullptr ? systemData->audioRenderChannels : 1;
         const int quality = systemData != nullptr ? systemData->audioRenderQualityLevel : 6;
 
-        rendered = render.render (waveformFile.withFileExtension (".ogg"), rate, channels, quality);
+        rendered = render.render (renderedAudio, rate, channels, quality);
     }
 
     if (! rendered)
@@ -449,8 +462,8 @@ bool CourseController::renderCourseAudio()
         return false;
     }
 
-    ExAudioFileReader waveform (waveformFile.withFileExtension (".ogg"), waveformFile.getFileNameWithoutExtension(),
-                                waveformFile.getParentDirectory());
+    // The waveform of the rendered audio goes beside it.
+    ExAudioFileReader waveform (renderedAudio, waveformFile.getFileNameWithoutExtension(), folder);
     return waveform.runImport (false);
 }
 
@@ -473,13 +486,23 @@ void CourseController::finishReview()
 
     deleteEmptyRetell();
     model->updateCourseSchedule();
-    model->saveCourse();
+
+    // Today's review lives only in the temp folder until it is packed: when
+    // the course can't be saved or packed, it stays open (the library keeps
+    // the package as it was) and the learner is told.
+    String error;
+
+    if (! model->saveCourse (&error) || ! CourseFiles::packCourse (&error))
+    {
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"),
+                              TRANS ("Unknown error: the course document write failed!") + "\r\n\r\n" + error + "\r\n\r\n"
+                                  + TRANS ("The course stays open as it was; free some disk space and finish its review again."));
+        return;
+    }
 
     if (systemData != nullptr)
         systemData->stopStudyTiming (false);
 
-    // A failed pack leaves the course in the library as it was before today.
-    CourseFiles::packCourse();
     closeCourse();
 
     if (! openNextDueCourse())

@@ -84,7 +84,9 @@ public:
     void archiveCourse();
     void finishReview();
     void giveUpCourse();
-    bool renderCourseAudio();
+    // Renders the course audio and its waveform into `folder` (the archive's
+    // staging folder), named after the course.
+    bool renderCourseAudio (const File& folder);
     bool generateMobileFile();
     void generateCourseware();
     void toggleNoteBook();

@@ -3,6 +3,7 @@
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
 #include "course/CourseModel.h"
+#include "course/SafeFileWriter.h"
 #include "audio/AudioRender.h"
 #include "audio/AudioSentencesPlayer.h"
 #include "app/Dialogs.h"
@@ -171,7 +172,7 @@ bool MobileFile::prepareTodayMobileFolder (int keep, Time now)
 
         auto target = today.getChildFile (source.getFileName());
 
-        if (! (today.createDirectory() && target.create() && source.copyFileTo (target)))
+        if (! SafeFileWriter::copyFile (source, target))
             ok = false;
     }
 

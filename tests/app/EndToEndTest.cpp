@@ -139,7 +139,7 @@ TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
         auto& settings = systemData->getProperties();
         settings.setValue ("Language", language);
         settings.setValue ("MainWindowState", "0 0 1280 800");
-        ASSERT_TRUE (settings.saveIfNeeded());
+        ASSERT_TRUE (systemData->writeSettingsFile());
 
         Array<int64> starts;
         int64 total = 0;
@@ -216,9 +216,9 @@ TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
         // The review is finished without typing the due sentence: its
         // dictation card is another step of the learner's work.
         auto& settings = systemData->getProperties();
-        settings.reload();
+        systemData->reloadSettingsFile();
         settings.setValue ("TransWhenReview", "0");
-        ASSERT_TRUE (settings.saveIfNeeded());
+        ASSERT_TRUE (systemData->writeSettingsFile());
     }
 
     const auto packedBefore = libraryPackages()[0].getLastModificationTime();

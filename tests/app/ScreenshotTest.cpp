@@ -87,7 +87,7 @@ TEST (Screenshot, ACourseOfSpokenSentencesInBothLanguages)
             settings.setValue ("Language", language);
             // The whole screen: there is no window manager to make it full screen.
             settings.setValue ("MainWindowState", "0 0 1280 800");
-            ASSERT_TRUE (settings.saveIfNeeded());
+            ASSERT_TRUE (systemData->writeSettingsFile());
         }
 
         RunningApp app;

@@ -2,6 +2,7 @@
 #include "audio/AudioFixtures.h"
 #include "support/TestSupport.h"
 #include "audio/AudioRender.h"
+#include "course/SafeFileWriter.h"
 
 #include <sys/resource.h>
 #include <csignal>
@@ -278,4 +279,32 @@ TEST (AudioRender, WriteFailureIsNotSuccess)
 
     EXPECT_FALSE (result);
     EXPECT_FALSE (out.exists());
+}
+
+// A disk that fills up part-way (short writes, then "no space") fails the
+// render and keeps the file that was there before, whole.
+TEST (AudioRender, AFullDiskKeepsTheOldFile)
+{
+    ScopedServices services;
+    Course course;
+    auto out = outputFile ("kept.ogg");
+    out.getParentDirectory().createDirectory();
+    out.replaceWithText ("the older rendering");
+
+    for (const int64 fits : { (int64) 0, (int64) 5000 })
+    {
+        AudioRender render;
+        render.addSentence (course.sentence (0), 5, 0.0);
+        render.setGain (1.0f);
+        bool result = true;
+
+        {
+            SafeFileWriter::ScopedDiskLimit full (fits);
+            result = render.render (out, rate, 2, 6, false);
+        }
+
+        EXPECT_FALSE (result) << fits;
+        EXPECT_EQ (out.loadFileAsString(), "the older rendering");
+        EXPECT_EQ (SafeFileWriter::removeLeftovers (out.getParentDirectory()), 0);
+    }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
 #include "course/CourseTestSupport.h"
+#include "course/FullDisk.h"
+#include "course/SafeFileWriter.h"
 #include "app/window/MainComponent.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
@@ -178,30 +180,59 @@ TEST (CourseCycle, ArchivePacksTheRenderedCourse)
     EXPECT_NEAR ((double) reader->lengthInSamples, 132300.0, 2000.0);
 }
 
-// When the library can't be written, the learner is told, and the course
-// stays open in the temp folder as prepared for review (on its rendered
-// audio), so nothing learned is lost and it can still be packed later.
+// When the library can't be written (in the way, or a full disk), the
+// learner is told and the course stays open exactly as it was being
+// learned: the review files were only staged, so nothing is lost and it can
+// be archived again.
 TEST (CourseCycle, AFailedPackKeepsTheCourse)
 {
-    ScopedServices services;
-    ScriptedResponder boxes;
-    Window w;
+    for (const bool fullDisk : { false, true })
+    {
+        SCOPED_TRACE (fullDisk ? "a full disk" : "a file in the way");
+        ScopedServices services;
+        ScriptedResponder boxes;
+        Window w;
 
-    // The library's course folder is a file: no package can be written.
-    SystemData::getCourseFolder().getParentDirectory().createDirectory();
-    SystemData::getCourseFolder().replaceWithText ("in the way");
+        std::unique_ptr<ScopedFullDisk> disk;
 
-    const auto xml = makeTestCourse (SystemData::getTempFolder(), courseName, threeSentences (true, "Two"));
-    ASSERT_TRUE (w.controller().openCourse (xml));
-    w.controller().archiveCourse();
+        if (fullDisk)
+        {
+            // Room for the learning files, not for the package.
+            disk = std::make_unique<ScopedFullDisk> (SystemData::getCourseFolder(), 8 * 1024);
 
-    ASSERT_EQ (boxes.requests.size(), 2u);
-    EXPECT_EQ (boxes.last().text, "Unknown error: the course document write failed!");
-    ASSERT_TRUE (w.model().isCourseOpen());
-    EXPECT_FALSE (w.model().isLearningMode());
-    EXPECT_EQ (w.model().getSentenceStart (1), 44100);
-    EXPECT_TRUE (SystemData::getTempFolder().getChildFile (courseName + ".ogg").existsAsFile());
-    EXPECT_TRUE (w.window.getName().endsWith (" - Reviewing...")) << w.window.getName();
+            if (! disk->isMounted())
+            {
+                std::cout << "skipped: " << ScopedFullDisk::skipNote() << std::endl;
+                continue;
+            }
+        }
+        else
+        {
+            SystemData::getCourseFolder().getParentDirectory().createDirectory();
+            SystemData::getCourseFolder().replaceWithText ("in the way");
+        }
+
+        const auto xml = makeTestCourse (SystemData::getTempFolder(), courseName, threeSentences (true, "Two"));
+        const auto xmlBefore = xml.loadFileAsString();
+        const auto waveform = SystemData::getTempFolder().getChildFile (courseName + ".smg");
+        const auto waveformBefore = waveform.getSize();
+        ASSERT_TRUE (w.controller().openCourse (xml));
+        w.controller().archiveCourse();
+
+        ASSERT_EQ (boxes.requests.size(), 2u);
+        EXPECT_TRUE (boxes.last().text.startsWith ("Unknown error: the course document write failed!")) << boxes.last().text;
+        ASSERT_TRUE (w.model().isCourseOpen());
+        EXPECT_TRUE (w.model().isLearningMode());
+        EXPECT_EQ (w.model().getSentenceStart (1), 88200);
+        EXPECT_EQ (xml.loadFileAsString(), xmlBefore);
+        EXPECT_EQ (waveform.getSize(), waveformBefore);
+        EXPECT_FALSE (SystemData::getTempFolder().getChildFile (courseName + ".ogg").exists());
+        EXPECT_FALSE (CourseFiles::getArchiveStagingFolder (SystemData::getTempFolder()).exists());
+        EXPECT_FALSE (CourseFiles::getPackageFile (SystemData::getCourseFolder(), courseName).exists());
+        EXPECT_TRUE (w.window.getName().endsWith (" - Learning...")) << w.window.getName();
+
+        w.controller().closeCourse();
+    }
 }
 
 // Giving up deletes the temp folder and leaves the library alone; cancelled,
@@ -282,6 +313,41 @@ TEST (CourseCycle, FinishingReviewsOpensTheNextDueCourse)
     int sentences = 0;
     CourseFiles::scanDueCourses (due, sentences);
     EXPECT_TRUE (due.isEmpty());
+}
+
+// A review that can't be saved or packed (a full disk) keeps the course open with today's answers and the old package; the learner is
+// told.
+TEST (CourseCycle, AReviewThatCantBePackedStaysOpen)
+{
+    ScopedServices services;
+    ScriptedResponder boxes;
+    const auto package = packDueCourse ("2026-0101-0000-00");
+    systemData->transWhenReview = false;
+
+    Window w;
+    ASSERT_TRUE (w.controller().openNextDueCourse());
+
+    MemoryBlock before;
+    package.loadFileAsData (before);
+    {
+        SafeFileWriter::ScopedDiskLimit full (0);
+        w.controller().finishReview();
+    }
+
+    ASSERT_EQ (boxes.requests.size(), 1u);
+    EXPECT_TRUE (boxes.last().text.startsWith ("Unknown error: the course document write failed!")) << boxes.last().text;
+    EXPECT_TRUE (w.model().isCourseOpen());
+    EXPECT_TRUE (SystemData::getTempFolder().getChildFile ("2026-0101-0000-00.xml").existsAsFile());
+    MemoryBlock after;
+    package.loadFileAsData (after);
+    EXPECT_EQ (after, before);
+
+    // With room again, finishing works.
+    w.controller().finishReview();
+    EXPECT_FALSE (w.model().isCourseOpen());
+    auto course = CourseFiles::readPackageXml (package);
+    ASSERT_NE (course, nullptr);
+    EXPECT_GT (CourseDates::parseDate (course->getStringAttribute (NextReviewDate)), Time::getCurrentTime());
 }
 
 // The learner's choice "Review next due course" on the model's prompt comes
