@@ -66,6 +66,7 @@ void PagesContainer::clearPages()
     pageHolder.setTransform ({});
     resized();
     resized();
+    repaint();
 }
 
 void PagesContainer::rebuildPages (int fromSentence)
@@ -112,6 +113,48 @@ void PagesContainer::rebuildPages (int fromSentence)
 }
 
 //==============================================================================
+void PagesContainer::setHintSource (std::function<String()> source)
+{
+    hintSource = std::move (source);
+    repaint();
+}
+
+String PagesContainer::getHintText() const
+{
+    return pages.isEmpty() && hintSource != nullptr ? hintSource() : String();
+}
+
+void PagesContainer::paint (Graphics& g)
+{
+    const auto hint = getHintText();
+
+    if (hint.isEmpty())
+        return;
+
+    // Centred in the part of the area that is in view.
+    const auto area = (viewport != nullptr ? viewport->getViewArea() : getLocalBounds()).reduced (30, 20);
+    const auto background = systemData != nullptr ? systemData->pagesBgColour : Colour (0xff333333);
+    const auto lines = StringArray::fromLines (hint);
+
+    AttributedString text;
+    text.setJustification (Justification::centred);
+    text.setLineSpacing (8.0f);
+
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        // The first line says what to do; the others, smaller, tell more.
+        const bool first = i == 0;
+        text.append (lines[i] + (i + 1 < lines.size() ? "\n" : ""),
+                     Font (first ? 22.0f : 17.0f, first ? Font::bold : Font::plain),
+                     background.contrasting (first ? 0.7f : 0.55f));
+    }
+
+    TextLayout layout;
+    layout.createLayout (text, (float) area.getWidth());
+    const float height = jmin (layout.getHeight(), (float) area.getHeight());
+    layout.draw (g, area.toFloat().withSizeKeepingCentre ((float) area.getWidth(), height));
+}
+
 void PagesContainer::resized()
 {
     const int visibleWidth = viewport != nullptr ? viewport->getMaximumVisibleWidth() : getWidth();

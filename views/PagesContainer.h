@@ -47,6 +47,14 @@ public:
     Component& getPageHolder() noexcept { return pageHolder; }
     PopupMenuComponent& getPopupButton() noexcept { return *popupButton; }
 
+    // While there are no pages (no course is open) the area shows a short
+    // centred hint from this source (one paragraph per line); an empty text
+    // shows nothing. The source is asked whenever the area is painted.
+    void setHintSource (std::function<String()> source);
+    // The hint shown now: empty while there are pages.
+    String getHintText() const;
+
+    void paint (Graphics&) override;
     void resized() override;
     void mouseWheelMove (const MouseEvent&, const MouseWheelDetails&) override;
 
@@ -62,6 +70,7 @@ private:
     int pageCount = 0;
     Component pageHolder;
     float pageZoom = 1.0f;
+    std::function<String()> hintSource;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PagesContainer)
 };

@@ -32,6 +32,14 @@ namespace StripGeometry
         return (int) (pixels * courseSampleRate / pixelsPerSecond / stripZoom);
     }
 
+    // The strip pixel at a position of the strip given in samples, rounded:
+    // every block starts at the pixel of its own start, so that rounding
+    // never adds up along the strip.
+    inline int samplesToX (int64 samples) noexcept
+    {
+        return nearest ((double) samples / courseSampleRate * pixelsPerSecond * stripZoom);
+    }
+
     inline double pixelsToSeconds (double x) noexcept
     {
         return x / pixelsPerSecond / stripZoom;

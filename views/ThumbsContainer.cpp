@@ -46,14 +46,20 @@ void ThumbsContainer::resized()
     const int visibleWidth = getVisibleWidth();
     const int visibleHeight = getVisibleHeight();
     int x = 0;
+    int64 position = 0;
+    blockStarts.clearQuick();
 
     if (sentences != nullptr)
     {
+        // Each block from the pixel of its own start to that of the next
+        // one: widths are not rounded one by one, so no error adds up.
         for (auto* s : *sentences)
         {
-            const int w = samplesToPixels ((double) s->getEndSample() - (double) s->getStartSample());
-            s->setBounds (x, rulerHeight, w, visibleHeight - rulerHeight);
-            x += w;
+            blockStarts.add (position);
+            position += jmax ((int64) 0, (int64) s->getEndSample() - (int64) s->getStartSample() + 1);
+            const int right = samplesToX (position);
+            s->setBounds (x, rulerHeight, right - x, visibleHeight - rulerHeight);
+            x = right;
         }
     }
 
@@ -63,13 +69,12 @@ void ThumbsContainer::resized()
     if (getWidth() > 0)
         fitZoom = visibleWidth / (getWidth() / stripZoom);
 
-    setCursorX (cursorX);
+    placeCursor (secondsToPixels (cursorSeconds));
     updateTimeScale();
 }
 
 void ThumbsContainer::parentSizeChanged()
 {
-    const double oldZoom = stripZoom;
     const int stripWidth = getWidth();
     const int visibleWidth = getVisibleWidth();
 
@@ -78,10 +83,7 @@ void ThumbsContainer::parentSizeChanged()
     else if (visibleWidth >= stripWidth || stripZoom <= fitZoom)
         stripZoom *= (double) visibleWidth / stripWidth;
 
-    // The cursor keeps its time.
-    if (stripZoom != oldZoom && oldZoom > 0)
-        cursorX = nearest (cursorX / oldZoom * stripZoom);
-
+    // (The cursor keeps its time.)
     resized();
     timeScale->repaint();
 }
@@ -121,7 +123,7 @@ void ThumbsContainer::zoomStrip (bool zoomIn, int anchorX)
     stripZoom = newZoom < fitZoom ? fitZoom : jmin (newZoom, maximumZoom);
 
     // The cursor keeps its time and the anchor its place on the screen.
-    setCursorX (nearest (cursorX / pixelsPerSecond / oldZoom * pixelsPerSecond * stripZoom));
+    placeCursor (secondsToPixels (cursorSeconds));
     const int viewX = nearest (anchorX / pixelsPerSecond / oldZoom * pixelsPerSecond * stripZoom)
                       + getViewX() - anchorX;
 
@@ -136,6 +138,24 @@ void ThumbsContainer::zoomStrip (bool zoomIn, int anchorX)
 }
 
 void ThumbsContainer::setCursorX (int x)
+{
+    cursorSeconds = pixelsToSeconds (x);
+    placeCursor (x);
+}
+
+void ThumbsContainer::setCursorTime (double seconds)
+{
+    cursorSeconds = seconds;
+    placeCursor (secondsToPixels (seconds));
+}
+
+double ThumbsContainer::getBlockStartSeconds (int index) const
+{
+    return isPositiveAndBelow (index, blockStarts.size()) ? (double) blockStarts.getUnchecked (index) / courseSampleRate
+                                                          : 0.0;
+}
+
+void ThumbsContainer::placeCursor (int x)
 {
     cursorX = x;
     const float height = jmax (0.0f, (float) getHeight() - 22.0f);

@@ -27,7 +27,15 @@ public:
 
     // Places the play cursor at strip pixel x.
     void setCursorX (int x);
+    // Places the play cursor at a time of the strip; zooming keeps that
+    // time exactly rather than the pixel it was shown at.
+    void setCursorTime (double seconds);
     int getCursorX() const noexcept { return cursorX; }
+    double getCursorTime() const noexcept { return cursorSeconds; }
+
+    // Where block `index` starts on the strip, in seconds: the summed
+    // lengths of the sentences before it (as of the last layout).
+    double getBlockStartSeconds (int index) const;
     DrawableRectangle& getPlayCursor() noexcept { return playCursor; }
     // Refills the cursor with the "CursorColour" setting.
     void updateCursorColour();
@@ -50,12 +58,17 @@ private:
     int getVisibleWidth() const;
     int getVisibleHeight() const;
     int getViewX() const;
+    void placeCursor (int x);
 
     double fitZoom = 0.001;
     Viewport* viewport = nullptr;
     std::unique_ptr<TimeScaleComponent> timeScale;
     DrawableRectangle playCursor;
     int cursorX = 0;
+    double cursorSeconds = 0.0;
+    // The strip position of each block in samples: the blocks lie end to
+    // end, each as long as its sentence (a removed stretch leaves no gap).
+    Array<int64> blockStarts;
     bool isMono = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThumbsContainer)

@@ -115,6 +115,9 @@ bool CourseController::openCourse (const File& xmlFile)
     if (pages != nullptr)
         pages->resetLayout();
 
+    if (statusBar != nullptr)
+        statusBar->clearNote();
+
     showCourseFields();
     updateWindowTitle (true);
 
@@ -146,8 +149,8 @@ bool CourseController::openCourse (const File& xmlFile)
                 break;
         }
 
-        if (auto* thumb = model->getThumbSentences()[model->getCurrentIndex()])
-            strip->setCursorX (thumb->getX());
+        if (model->getThumbSentences()[model->getCurrentIndex()] != nullptr)
+            strip->setCursorTime (getThumbSeconds (model->getCurrentIndex()));
     }
 
     if (pages != nullptr)
@@ -307,6 +310,24 @@ bool CourseController::loadCourseware (const File&)
     return false;
 }
 
+String CourseController::makeArchiveNote (int unfamiliarSentences, const String& firstReviewDate)
+{
+    return TRANS ("Archived into the library - unfamiliar sentences: %1, first review: %2")
+        .replace ("%1", String (unfamiliarSentences))
+        .replace ("%2", CourseDates::formatDisplayDate (firstReviewDate));
+}
+
+String CourseController::makeReviewNote (const String& nextReviewDate, int nowStatus)
+{
+    const auto next = CourseDates::parseDate (nextReviewDate);
+
+    if (nowStatus < 0 || next.getYear() >= CourseDates::getNeverDate().getYear())
+        return TRANS ("Review saved in the library - this course is fully reviewed");
+
+    return TRANS ("Review saved in the library - next review: %1")
+        .replace ("%1", CourseDates::formatDisplayDate (nextReviewDate));
+}
+
 String CourseController::makeWindowTitle (const String& courseName, const File& waveformFile, bool learning)
 {
     String title (vxApplicationName);
@@ -423,7 +444,14 @@ void CourseController::archiveCourse()
 
     if (CourseFiles::writePackage (files, CourseFiles::getPackageFile (SystemData::getCourseFolder(), courseName), &error))
     {
+        // Said once the course is closed, without a box to answer.
+        const auto note = makeArchiveNote ((int) model->getSentenceProperty (-1, TotalNeedReview),
+                                           model->getSentenceProperty (-1, NextReviewDate).toString());
         closeCourse();
+
+        if (statusBar != nullptr)
+            statusBar->showNote (note);
+
         return;
     }
 
@@ -503,9 +531,17 @@ void CourseController::finishReview()
     if (systemData != nullptr)
         systemData->stopStudyTiming (false);
 
+    const auto note = makeReviewNote (model->getSentenceProperty (-1, NextReviewDate).toString(),
+                                      (int) model->getSentenceProperty (-1, NowStatus));
     closeCourse();
 
-    if (! openNextDueCourse())
+    const bool nextOpened = openNextDueCourse();
+
+    // What the day's review did, under the next due course if one opened.
+    if (statusBar != nullptr)
+        statusBar->showNote (note);
+
+    if (! nextOpened)
         Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Congratulations!"),
                               TRANS ("All courses review completed today."));
 }
@@ -743,6 +779,11 @@ int CourseController::getThumbX (int index) const
 
 double CourseController::getThumbSeconds (int index) const
 {
+    // Where the sentence starts on the strip, exactly (its block lies at
+    // the nearest pixel to it).
+    if (strip != nullptr)
+        return strip->getBlockStartSeconds (index);
+
     return StripGeometry::pixelsToSeconds (getThumbX (index));
 }
 
@@ -883,8 +924,9 @@ void CourseController::waveformGainChanged()
 
 void CourseController::showPlaybackTime (double seconds)
 {
+    // The cursor keeps this time (not only its pixel) when the strip zooms.
     if (strip != nullptr)
-        strip->setCursorX (StripGeometry::secondsToPixels (seconds));
+        strip->setCursorTime (seconds);
 
     setStatusField (StatusBar::playPosition, CourseDates::formatTimeText (seconds));
     setStatusField (StatusBar::sentenceLength, CourseDates::formatTimeText (model->getCurrentSentenceLength()));

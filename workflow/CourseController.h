@@ -74,6 +74,13 @@ public:
     const Array<File>& getDueCourses() const noexcept { return dueCourses; }
     int getDueSentenceCount() const noexcept { return dueSentenceCount; }
 
+    // The status bar's notes after an archive ("where the course went and
+    // when it comes back") and after a day's review of a course: the date
+    // texts are the course's NextReviewDate; a course whose review is over
+    // (NowStatus -1, or no date before 3013) says so instead of a date.
+    static String makeArchiveNote (int unfamiliarSentences, const String& firstReviewDate);
+    static String makeReviewNote (const String& nextReviewDate, int nowStatus);
+
     // "vX - " name " (" creation date ")" and the mode, or "vX": the date
     // comes from the waveform file's name (2026-1214-1358-12 is 2026-12-14).
     static String makeWindowTitle (const String& courseName, const File& waveformFile, bool learning);

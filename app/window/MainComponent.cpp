@@ -1,5 +1,7 @@
 #include "app/window/MainComponent.h"
 #include "app/window/CommandCenter.h"
+#include "app/window/CommandIds.h"
+#include "app/window/FirstStartHint.h"
 #include "app/window/FunctionZone.h"
 #include "app/window/StatusBar.h"
 #include "app/Dialogs.h"
@@ -38,6 +40,10 @@ void MainComponent::SentencesViewport::visibleAreaChanged (const Rectangle<int>&
 
         if (target != button.getBounds())
             Desktop::getInstance().getAnimator().animateComponent (&button, target, 1.0f, 1350, false, 7.0, 0.0);
+
+        // The hint of an empty area stays centred in the view.
+        if (pagesContainer->getNumPages() == 0)
+            pagesContainer->repaint();
     }
 }
 
@@ -88,6 +94,17 @@ MainComponent::MainComponent()
     controller->setViewports (thumbsViewport.get(), sentencesViewport.get());
     pages->resetLayout();
 
+    // Until a course opens, the pages area tells how to start one.
+    pages->setHintSource ([this]
+    {
+        if (controller->getModel().isCourseOpen())
+            return String();
+
+        return FirstStartHint::make (controller->getDueCourses().size(),
+                                     FirstStartHint::describeKey (CommandIds::newCourse),
+                                     FirstStartHint::describeKey (CommandIds::reviewCourse));
+    });
+
     if (commandManager != nullptr)
     {
         commandManager->registerAllCommandsForTarget (commandCenter.get());
@@ -107,6 +124,9 @@ MainComponent::MainComponent()
 
 MainComponent::~MainComponent()
 {
+    // The hint asks the controller, which goes first.
+    pages->setHintSource (nullptr);
+
     if (commandManager != nullptr)
         commandManager->setFirstCommandTarget (nullptr);
 
@@ -175,6 +195,8 @@ void MainComponent::resized()
 
     statusBar->setBounds (0, h - 31, w, 30);
     functionZone->setTopLeftPosition ((w - functionZone->getWidth()) / 2, h - 29);
+    // A note in the status bar stops short of the function zone's buttons.
+    statusBar->setNoteRightEdge (functionZone->getX() - 6);
 
     Component* components[] = { thumbsViewport.get(), layoutBar.get(), sentencesViewport.get() };
     layout.layOutComponents (components, 3, 0, 0, w, h - 32, true, true);

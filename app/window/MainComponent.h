@@ -20,12 +20,15 @@ class MainComponent : public Component,
 {
 public:
     // The scrolling view of the pages; keeps the floating menu button at its
-    // top right corner.
+    // top right corner. Keys are not its own: the arrow and page keys are the
+    // course's commands wherever the learner clicked, so they pass on to the
+    // window's key mappings instead of scrolling the view.
     class SentencesViewport : public Viewport
     {
     public:
         SentencesViewport();
         void visibleAreaChanged (const Rectangle<int>& newVisibleArea) override;
+        bool keyPressed (const KeyPress&) override { return false; }
     };
 
     // The scrolling view of the waveform strip (only a horizontal scroll

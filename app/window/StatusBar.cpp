@@ -1,6 +1,7 @@
 #include "app/window/StatusBar.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
+#include "course/CourseDates.h"
 
 namespace
 {
@@ -43,6 +44,12 @@ StatusBar::StatusBar()
     // Some room between the sentence's number and its length.
     labels.getUnchecked (sentenceLength)->setBorderSize ({ 1, 8, 1, 0 });
 
+    noteLabel.setFont (Font (15.0f, Font::bold));
+    noteLabel.setJustificationType (Justification::centredLeft);
+    noteLabel.setMinimumHorizontalScale (0.6f);
+    noteLabel.setBorderSize ({ 1, 6, 1, 2 });
+    addChildComponent (noteLabel);
+
     updateTextColour();
 }
 
@@ -50,21 +57,94 @@ StatusBar::~StatusBar() = default;
 
 void StatusBar::setField (int field, const String& text)
 {
-    if (isPositiveAndBelow (field, 6))
-        labels.getUnchecked (field)->setText (field == sentenceNumber ? text + " -" : text, dontSendNotification);
+    if (! isPositiveAndBelow (field, 6))
+        return;
+
+    labels.getUnchecked (field)->setText (field == sentenceNumber ? text + " -" : text, dontSendNotification);
+
+    if (field <= sentenceNumber)
+        fitCountLabel (field);
+}
+
+void StatusBar::fitCountLabel (int field)
+{
+    auto& label = *labels.getUnchecked (field);
+    const auto font = label.getFont();
+    const auto border = label.getBorderSize();
+    auto needed = [&] (const String& t)
+    {
+        return (int) std::ceil (font.getStringWidthFloat (t)) + border.getLeftAndRight() + 2;
+    };
+
+    const int widest = needed (field == sentenceNumber ? "99999 -" : "99999");
+    const int width = jlimit (labelLooks[field].width, jmax (labelLooks[field].width, widest), needed (label.getText()));
+
+    if (width != label.getWidth())
+    {
+        label.setSize (width, label.getHeight());
+        resized();
+    }
 }
 
 void StatusBar::clearFields()
 {
     for (int i = 0; i < 6; ++i)
-        labels.getUnchecked (i)->setText (i < 3 ? "0" : "00:00.00", dontSendNotification);
+    {
+        labels.getUnchecked (i)->setText (i < 3 ? String ("0") : CourseDates::formatTimeText (0.0), dontSendNotification);
+
+        if (i < 3)
+            fitCountLabel (i);
+    }
 }
 
 void StatusBar::updateTextColour()
 {
+    const auto colour = systemData != nullptr ? systemData->statusbarTextColour : Colour (0xffcccccc);
+
     for (auto* label : labels)
-        label->setColour (Label::textColourId, systemData != nullptr ? systemData->statusbarTextColour
-                                                                     : Colour (0xffcccccc));
+        label->setColour (Label::textColourId, colour);
+
+    noteLabel.setColour (Label::textColourId, colour);
+}
+
+void StatusBar::showNote (const String& text, double seconds)
+{
+    if (text.isEmpty())
+    {
+        clearNote();
+        return;
+    }
+
+    noteLabel.setText (text, dontSendNotification);
+    noteLabel.setTooltip (text);
+    noteLabel.setVisible (true);
+    startTimer (jmax (1, roundToInt (seconds * 1000.0)));
+    resized();
+}
+
+void StatusBar::clearNote()
+{
+    stopTimer();
+
+    if (noteLabel.isVisible())
+    {
+        noteLabel.setVisible (false);
+        resized();
+    }
+}
+
+void StatusBar::timerCallback()
+{
+    clearNote();
+}
+
+void StatusBar::setNoteRightEdge (int x)
+{
+    if (noteRightEdge != x)
+    {
+        noteRightEdge = x;
+        resized();
+    }
 }
 
 void StatusBar::paint (Graphics& g)
@@ -122,6 +202,17 @@ void StatusBar::resized()
     {
         visible = { 4 };
         label (4).setTopLeftPosition (w - label (4).getWidth() - 10, 5);
+    }
+
+    // A note takes the place of the labels on the left.
+    if (noteLabel.isVisible())
+    {
+        for (int i : { 0, 1, 2, 3, 6 })
+            visible.removeFirstMatchingValue (i);
+
+        const int rightGroup = visible.contains (4) ? label (4).getX() : w;
+        const int right = jmin (noteRightEdge >= 0 ? noteRightEdge : w, rightGroup) - 4;
+        noteLabel.setBounds (0, 5, jmax (0, right), 20);
     }
 
     for (int i = 0; i < numLabels; ++i)

@@ -5,7 +5,11 @@
 // The row at the bottom of the main area: on the left the current sentence's
 // number and length and the unfamiliar and total sentence counts, on the
 // right the play position and the course length. Narrow widths drop labels.
-class StatusBar : public Component
+//
+// A short note (what an archive or a finished review did) can stand for a
+// while over the left part of the bar, in place of the sentence's labels.
+class StatusBar : public Component,
+                  private Timer
 {
 public:
     enum Field
@@ -23,8 +27,21 @@ public:
 
     // Field 0 to 5 shows the text in labels 0 to 5 (field 2 adds " -").
     void setField (int field, const String& text);
-    // Counts back to "0", times to "00:00.00".
+    // Counts back to "0", times to "0:00.00" (the one time text).
     void clearFields();
+
+    // Shows the note for `seconds` (or until the next note or clearNote);
+    // an empty text clears it. Its tooltip holds the whole text.
+    void showNote (const String& text, double seconds = defaultNoteSeconds);
+    void clearNote();
+    bool isShowingNote() const noexcept { return noteLabel.isVisible(); }
+    String getNoteText() const { return isShowingNote() ? noteLabel.getText() : String(); }
+    Label& getNoteLabel() noexcept { return noteLabel; }
+    // The note ends left of this x (the function zone's buttons lie over the
+    // middle of the bar); -1: left of the play position.
+    void setNoteRightEdge (int x);
+
+    static constexpr double defaultNoteSeconds = 20.0;
     // The text colour of every label from the "StatusbarTextColour" setting.
     void updateTextColour();
 
@@ -37,7 +54,14 @@ public:
     void resized() override;
 
 private:
+    void timerCallback() override;
+    // A count label as wide as its text needs (at least its own width, at
+    // most enough for five digits), so that "150 -" is not squeezed.
+    void fitCountLabel (int field);
+
     OwnedArray<Label> labels;
+    Label noteLabel;
+    int noteRightEdge = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StatusBar)
 };

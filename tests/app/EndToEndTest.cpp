@@ -50,6 +50,13 @@ namespace
         return n;
     }
 
+    // Language 1, 2, 3 of the settings: English, Simplified and Traditional Chinese.
+    const char* languageTag (int language) { return language == 1 ? "en" : language == 2 ? "zh-hans" : "zh-hant"; }
+    std::string languageName (int language)
+    {
+        return language == 1 ? "English" : language == 2 ? "SimplifiedChinese" : "TraditionalChinese";
+    }
+
     Array<File> libraryPackages()
     {
         return SystemData::getCourseFolder().findChildFiles (File::findFiles, false);
@@ -149,7 +156,7 @@ TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
 
     ScopedServices services;
     int step = 0;
-    const auto shots = artefactsFolder().getChildFile (language == 1 ? "learn-and-review-en" : "learn-and-review-zh");
+    const auto shots = artefactsFolder().getChildFile (String ("learn-and-review-") + languageTag (language));
     shots.deleteRecursively();
     shots.createDirectory();
 
@@ -193,6 +200,8 @@ TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
         ASSERT_TRUE (waitUntil ([] { return libraryPackages().size() == 1 && tempCourse() == nullptr; }, 60000))
             << "the course did not reach the library";
         ASSERT_TRUE (waitForWindow (app.pid, "^vX$", 10000));
+        // The status bar's note on the archive, over the start hint of the
+        // empty pages area.
         vx.photograph ("archived");
         EXPECT_EQ (app.quit(), 0);
     }
@@ -242,6 +251,8 @@ TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
         vx.photograph ("review-finished");
         vx.key ("Return");
         ASSERT_TRUE (waitUntil ([] { return tempCourse() == nullptr; }, 20000)) << "the review did not finish";
+        // The note on the finished review, once the box has gone.
+        vx.photograph ("review-noted");
         EXPECT_EQ (app.quit(), 0);
     }
 
@@ -251,5 +262,5 @@ TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
     EXPECT_TRUE (CourseDates::parseDate (course->getStringAttribute (NextReviewDate)) >= Time::getCurrentTime() - RelativeTime::days (1));
 }
 
-INSTANTIATE_TEST_SUITE_P (Languages, EndToEnd, ::testing::Values (1, 2),
-                          [] (const auto& info) { return info.param == 1 ? "English" : "Chinese"; });
+INSTANTIATE_TEST_SUITE_P (Languages, EndToEnd, ::testing::Values (1, 2, 3),
+                          [] (const auto& info) { return languageName (info.param); });

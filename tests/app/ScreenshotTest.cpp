@@ -10,6 +10,8 @@
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
 #include "course/CourseImporter.h"
+#include "course/CourseDates.h"
+#include "course/CourseTestSupport.h"
 
 namespace
 {
@@ -53,6 +55,9 @@ namespace
         return CourseFiles::writeCourseXml (*xml, importer.getXmlFile());
     }
 
+    // Language 1, 2, 3 of the settings: English, Simplified and Traditional Chinese.
+    String languageTag (int language) { return language == 1 ? "en" : language == 2 ? "zh-hans" : "zh-hant"; }
+
     // How many pixels of the picture's area have about this colour.
     int countPixels (const Image& image, Rectangle<int> area, Colour colour)
     {
@@ -79,7 +84,7 @@ TEST (Screenshot, ACourseOfSpokenSentencesInBothLanguages)
         ASSERT_TRUE (makeSpokenCourse());
     }
 
-    for (int language : { 1, 2 })
+    for (int language : { 1, 2, 3 })
     {
         {
             ScopedServices services;
@@ -97,7 +102,7 @@ TEST (Screenshot, ACourseOfSpokenSentencesInBothLanguages)
         // The waveform strip across the top, the sentence cards on a page
         // below it, the status bar at the bottom. The picture is taken again
         // until all of it is painted: a loaded machine may take a while.
-        const auto shot = artefactsFolder().getChildFile (language == 1 ? "screenshot-en.png" : "screenshot-zh.png");
+        const auto shot = artefactsFolder().getChildFile ("screenshot-" + languageTag (language) + ".png");
         Image image;
         std::array<int, 4> counts {};
         auto complete = [&]
@@ -125,5 +130,74 @@ TEST (Screenshot, ACourseOfSpokenSentencesInBothLanguages)
         EXPECT_EQ (image.getHeight(), 800);
         EXPECT_TRUE (complete()) << "strip " << counts[0] << ", unfamiliar " << counts[1] << ", page " << counts[2]
                                  << ", status bar " << counts[3];
+    }
+}
+
+// The first start: no course is open, so the empty pages area shows how to
+// start one; with a library course due (but fewer than "AtLeastUnreview",
+// so it is not opened at once) the hint also says how many are due.
+TEST (Screenshot, TheFirstStartHintInEachLanguage)
+{
+    ASSERT_TRUE (SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "needs the test display";
+
+    for (bool withDueCourse : { false, true })
+    {
+        if (withDueCourse)
+        {
+            ScopedServices services;
+            const auto yesterday = CourseDates::formatDate (Time::getCurrentTime() - RelativeTime::days (1));
+            const auto folder = testDocuments().getChildFile ("made");
+            const auto xml = makeTestCourse (folder, "2026-0101-0000-00",
+                                             { { "0", "44099", "One", {}, true, yesterday } }, 1, 44100);
+            auto course = CourseFiles::readCourseXml (xml);
+            ASSERT_NE (course, nullptr);
+            course->setAttribute (CourseIds::NextReviewDate, yesterday);
+            ASSERT_TRUE (CourseFiles::writeCourseXml (*course, xml));
+            SystemData::getCourseFolder().createDirectory();
+            ASSERT_TRUE (CourseFiles::packCourse (folder, SystemData::getCourseFolder()));
+        }
+
+        for (int language : { 1, 2, 3 })
+        {
+            {
+                ScopedServices services;
+                auto& settings = systemData->getProperties();
+                settings.setValue ("Language", language);
+                settings.setValue ("MainWindowState", "0 0 1280 800");
+                settings.setValue ("AtLeastUnreview", 3);
+                ASSERT_TRUE (settings.saveIfNeeded());
+            }
+
+            RunningApp app;
+            ASSERT_TRUE (app.start());
+            ASSERT_TRUE (waitForWindow (app.pid, "^vX$", 20000));
+
+            const auto shot = artefactsFolder().getChildFile ("first-start-" + languageTag (language)
+                                                              + (withDueCourse ? "-due" : "") + ".png");
+            Image image;
+            int inked = 0;
+
+            // The hint's lines, light on the dark empty area around its middle.
+            for (int attempt = 0; attempt < 30 && inked < 800; ++attempt)
+            {
+                Thread::sleep (1000);
+                shot.deleteFile();
+                EXPECT_EQ (runProcess ({ "import", "-window", "root", shot.getFullPathName() }), 0);
+                image = ImageFileFormat::loadFrom (shot);
+
+                if (image.isValid())
+                {
+                    inked = 0;
+
+                    for (int y = 300; y < 560; ++y)
+                        for (int x = 100; x < 1000; ++x)
+                            inked += image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+                }
+            }
+
+            EXPECT_EQ (app.quit(), 0);
+            ASSERT_TRUE (image.isValid()) << shot.getFullPathName();
+            EXPECT_GE (inked, 800) << shot.getFileName();
+        }
     }
 }

@@ -235,3 +235,67 @@ TEST (TimeScale, PaintsLabelsEveryTwoSecondsAtZoom1)
         EXPECT_GT (ink, 20) << x;
     }
 }
+
+namespace
+{
+    String describeZoom (double zoom) { return zoom < 0 ? String ("fit") : String (zoom); }
+}
+
+// Every block lies at the pixel of its own start time, whatever the course's
+// length and the zoom: the last sentence of a long course is neither early
+// on the strip nor in the time a click on its left edge shows.
+TEST (ThumbsContainer, BlocksStayAtTheirOwnStartTimeOnLongCourses)
+{
+    struct Course { double seconds; int sentences; };
+    const Course courses[] = { { 10, 3 }, { 60, 15 }, { 600, 150 }, { 3600, 900 }, { 10800, 2700 } };
+    const double zooms[] = { -1.0 /* the whole course in view */, 0.5, 1.0, 1.14, 7.3, 511.99 };
+
+    for (auto& c : courses)
+    {
+        std::vector<int64> starts;
+        StripFixture f (cutCourse (c.seconds, c.sentences, starts), 1000);
+        ASSERT_TRUE (f.loaded);
+        const int last = c.sentences - 1;
+        const double lastStart = (double) starts.back() / 44100.0;
+
+        for (double zoom : zooms)
+        {
+            SCOPED_TRACE (String (c.seconds) + " s, zoom " + describeZoom (zoom));
+
+            if (zoom < 0)
+            {
+                for (int i = 0; i < 200 && stripZoom > f.strip.getFitZoom(); ++i)
+                    f.strip.zoomStrip (false, 0);
+
+                EXPECT_LE (f.strip.getWidth(), 1000);
+            }
+            else
+            {
+                stripZoom = zoom;
+                f.strip.resized();
+            }
+
+            const double pixel = 1.0 / (70.0 * stripZoom); // seconds per pixel
+            const int expectedX = StripGeometry::nearest (lastStart / pixel);
+            const int x = f.block (last).getX();
+
+            // The time shown for a click at the block's left edge.
+            f.controller.times.clear();
+            f.model.sentenceClicked (&f.block (last), 0);
+            ASSERT_FALSE (f.controller.times.empty());
+            const double shown = f.controller.times.back();
+
+            std::cout << "drift " << c.seconds << " s / " << c.sentences << " sentences, zoom "
+                      << describeZoom (zoom) << " (" << stripZoom << "): block " << (expectedX - x) << " px, "
+                      << (lastStart - x * pixel) << " s; click shows " << (lastStart - shown) << " s early"
+                      << std::endl;
+
+            EXPECT_LE (std::abs (x - expectedX), 1);
+            EXPECT_LE (std::abs (shown - lastStart), pixel);
+
+            // The blocks meet without gaps and the strip ends at the course's end.
+            EXPECT_EQ (f.block (last).getRight(), StripGeometry::nearest (c.seconds / pixel));
+            EXPECT_EQ (f.block (last - 1).getRight(), x);
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include "course/FullDisk.h"
 #include "course/SafeFileWriter.h"
 #include "app/window/MainComponent.h"
+#include "app/window/StatusBar.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
 #include "course/CourseDates.h"
@@ -172,6 +173,14 @@ TEST (CourseCycle, ArchivePacksTheRenderedCourse)
 
     EXPECT_EQ (i, 3);
 
+    // The status bar says, without a box, where the course went and when it
+    // comes back; the cleared times keep the one time text.
+    auto& bar = w.main.getStatusBar();
+    EXPECT_EQ (bar.getNoteText(), "Archived into the library - unfamiliar sentences: 1, first review: "
+                                      + CourseDates::formatDisplayDate (course->getStringAttribute (NextReviewDate)));
+    EXPECT_EQ (bar.getLabel (StatusBar::playPosition).getText(), "0:00.00");
+    EXPECT_EQ (bar.getLabel (StatusBar::courseLength).getText(), "0:00.00");
+
     // The rendered audio holds the three seconds.
     const auto unpacked = testDocuments().getChildFile ("unpacked");
     ASSERT_TRUE (CourseFiles::unpackPackage (package, unpacked));
@@ -230,6 +239,7 @@ TEST (CourseCycle, AFailedPackKeepsTheCourse)
         EXPECT_FALSE (CourseFiles::getArchiveStagingFolder (SystemData::getTempFolder()).exists());
         EXPECT_FALSE (CourseFiles::getPackageFile (SystemData::getCourseFolder(), courseName).exists());
         EXPECT_TRUE (w.window.getName().endsWith (" - Learning...")) << w.window.getName();
+        EXPECT_FALSE (w.main.getStatusBar().isShowingNote());
 
         w.controller().closeCourse();
     }
@@ -291,6 +301,13 @@ TEST (CourseCycle, FinishingReviewsOpensTheNextDueCourse)
     EXPECT_TRUE (boxes.requests.empty());
     EXPECT_EQ (w.window.getName(), "vX - Test course (2026-01-02) - Reviewing...");
 
+    // The finished review is noted below the next due course.
+    auto firstCourse = CourseFiles::readPackageXml (first);
+    ASSERT_NE (firstCourse, nullptr);
+    EXPECT_EQ (w.main.getStatusBar().getNoteText(),
+               "Review saved in the library - next review: "
+                   + CourseDates::formatDisplayDate (firstCourse->getStringAttribute (NextReviewDate)));
+
     controller.finishReview();
     ASSERT_EQ (boxes.requests.size(), 1u);
     EXPECT_EQ (boxes.last().title, "Congratulations!");
@@ -348,6 +365,39 @@ TEST (CourseCycle, AReviewThatCantBePackedStaysOpen)
     auto course = CourseFiles::readPackageXml (package);
     ASSERT_NE (course, nullptr);
     EXPECT_GT (CourseDates::parseDate (course->getStringAttribute (NextReviewDate)), Time::getCurrentTime());
+}
+
+// The notes of an archive and of a finished review, in each language.
+TEST (CourseCycle, NotesSayWhereTheCourseWentAndWhenItComesBack)
+{
+    struct Case
+    {
+        int language;
+        String archived, reviewed, finished;
+    };
+
+    const Case cases[] = {
+        { 1, "Archived into the library - unfamiliar sentences: 3, first review: 2026-12-17",
+          "Review saved in the library - next review: 2027-01-05",
+          "Review saved in the library - this course is fully reviewed" },
+        { 2, String::fromUTF8 ("已归档到课程库 - 生疏句子：3 句，首次复习：2026-12-17"),
+          String::fromUTF8 ("复习已存入课程库 - 下次复习：2027-01-05"),
+          String::fromUTF8 ("复习已存入课程库 - 本课程已全部复习完毕") },
+        { 3, String::fromUTF8 ("已歸檔到課程庫 - 生疏句子：3 句，首次複習：2026-12-17"),
+          String::fromUTF8 ("複習已存入課程庫 - 下次複習：2027-01-05"),
+          String::fromUTF8 ("複習已存入課程庫 - 本課程已全部複習完畢") },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.language);
+        ScopedServices services (false, c.language);
+        EXPECT_EQ (CourseController::makeArchiveNote (3, "17 Dec 2026"), c.archived);
+        EXPECT_EQ (CourseController::makeReviewNote ("5 Jan 2027", 1), c.reviewed);
+        // Finished (NowStatus -1), or every sentence graduated (1 Feb 3013).
+        EXPECT_EQ (CourseController::makeReviewNote ("1 Jan 3013", -1), c.finished);
+        EXPECT_EQ (CourseController::makeReviewNote ("1 Feb 3013", 1), c.finished);
+    }
 }
 
 // The learner's choice "Review next due course" on the model's prompt comes

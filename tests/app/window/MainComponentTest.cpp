@@ -9,7 +9,10 @@
 #include "app/Globals.h"
 #include "app/SystemData.h"
 #include "views/PagesContainer.h"
+#include "views/StripFixture.h"
+#include "views/StripGeometry.h"
 #include "views/ThumbsContainer.h"
+#include "course/CourseDates.h"
 #include "workflow/CourseController.h"
 
 namespace
@@ -150,7 +153,9 @@ TEST (MainComponent, ADroppedRecordingOpensAsACourse)
     EXPECT_TRUE (f.tempFolderIsEmpty());
     EXPECT_EQ (f.main.getPagesContainer().getNumPages(), 0);
     EXPECT_DOUBLE_EQ (stripZoom, 1.0);
-    EXPECT_EQ (f.main.getStatusBar().getLabel (StatusBar::courseLength).getText(), "00:00.00");
+    // One time text throughout: the cleared times look like all others.
+    for (int field : { StatusBar::sentenceLength, StatusBar::playPosition, StatusBar::courseLength })
+        EXPECT_EQ (f.main.getStatusBar().getLabel (field).getText(), "0:00.00") << field;
 }
 
 TEST (MainComponent, LayoutOfTheMainArea)
@@ -174,4 +179,77 @@ TEST (MainComponent, LayoutOfTheMainArea)
     ASSERT_TRUE (runMessageLoopUntil ([&] {
         return button.getPosition() == Point<int> (f.main.getSentencesViewport().getViewWidth() - 70, 5);
     }, 5000));
+}
+
+// A ten-minute course of 150 sentences: the last sentence shows its own
+// start time in the status bar, and the play cursor stays on its block's
+// left edge however often the strip is zoomed in and out.
+TEST (MainComponent, TheLastSentenceOfALongCourseKeepsItsTime)
+{
+    MainFixture f;
+    std::vector<int64> starts;
+    const auto xml = makeTestCourse (SystemData::getTempFolder(), "2026-1214-1358-12", cutCourse (600.0, 150, starts));
+    auto& controller = f.main.getController();
+    ASSERT_TRUE (controller.openCourse (xml));
+
+    auto& strip = f.main.getStripContainer();
+    auto& bar = f.main.getStatusBar();
+    auto& last = *controller.getModel().getThumbSentences().getLast();
+    const double lastStart = (double) starts.back() / 44100.0;
+
+    // The whole course in view, as far out as the strip zooms.
+    for (int i = 0; i < 100; ++i)
+        strip.zoomStrip (false, 0);
+
+    controller.goToLastSentence();
+    EXPECT_EQ (bar.getLabel (StatusBar::playPosition).getText(), CourseDates::formatTimeText (lastStart));
+    EXPECT_EQ (bar.getLabel (StatusBar::sentenceNumber).getText(), "150 -");
+
+    auto cursorOnBlock = [&] (const String& step)
+    {
+        EXPECT_LE (std::abs (strip.getCursorX() - last.getX()), 1) << step << ", zoom " << stripZoom;
+        EXPECT_LE (std::abs (last.getX() - StripGeometry::nearest (lastStart * 70.0 * stripZoom)), 1) << step;
+    };
+
+    cursorOnBlock ("fit");
+
+    // Ctrl+Right and Ctrl+Left zoom around the cursor.
+    for (int i = 0; i < 40; ++i)
+    {
+        strip.zoomStrip (true, strip.getCursorX() + 1);
+        cursorOnBlock ("in " + String (i + 1));
+    }
+
+    for (int i = 0; i < 40; ++i)
+    {
+        strip.zoomStrip (false, strip.getCursorX() + 1);
+        cursorOnBlock ("out " + String (i + 1));
+    }
+
+    // "Go to start of current sentence" at another zoom shows the same time.
+    strip.zoomStrip (true, 0);
+    controller.goToStartOfCurrentSentence();
+    EXPECT_EQ (bar.getLabel (StatusBar::playPosition).getText(), CourseDates::formatTimeText (lastStart));
+    cursorOnBlock ("start of sentence");
+
+    controller.closeCourse();
+}
+
+// With no course open the pages area tells how to start one, with the
+// "New course" key as mapped; the hint goes when a course opens and comes
+// back when it closes.
+TEST (MainComponent, TheEmptyPagesAreaShowsHowToStart)
+{
+    MainFixture f;
+    auto& pages = f.main.getPagesContainer();
+
+    EXPECT_TRUE (pages.getHintText().startsWith ("Drop a recording here, or press Ctrl+N to open one.\n"))
+        << pages.getHintText();
+    EXPECT_FALSE (pages.getHintText().contains ("due for review"));
+
+    ASSERT_TRUE (f.main.loadFile (makeAudio ("talk.wav", 3.0)));
+    EXPECT_EQ (pages.getHintText(), "");
+
+    f.main.getController().closeCourse();
+    EXPECT_TRUE (pages.getHintText().startsWith ("Drop a recording here"));
 }

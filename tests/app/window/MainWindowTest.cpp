@@ -77,3 +77,99 @@ TEST (MainWindow, ACourseThatCannotBeOpenedMayBeGivenUp)
         temp.deleteRecursively();
     }
 }
+
+// The course's keys work wherever the learner clicked: after a click on a
+// page card, on a strip block or on the status bar, Down moves to the next
+// sentence (instead of scrolling the view that was clicked). Only an open
+// text editor keeps the keys for itself. Clicks and keys go through the
+// window's peer, as the display delivers them.
+TEST (MainWindow, CourseKeysWorkWhereverTheLearnerClicked)
+{
+    ScopedServices services;
+    ScriptedResponder boxes;
+    std::vector<TestSentence> sentences;
+
+    for (int i = 0; i < 9; ++i)
+        sentences.push_back ({ String (i * 44100), String (i * 44100 + 44099), "Sentence " + String (i) });
+
+    ASSERT_TRUE (makeTestCourse (SystemData::getTempFolder(), "2026-1214-1358-12", sentences, 0, 9 * 44100).existsAsFile());
+
+    MainWindow window;
+    auto& main = window.getMainComponent();
+    auto& model = main.getController().getModel();
+    ASSERT_TRUE (model.isCourseOpen());
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    window.toFront (true);
+    runMessageLoopUntil ([&] { return peer->isFocused(); }, 3000);
+
+    auto mouse = [&] (Component& target, Point<int> where, bool down)
+    {
+        const auto position = peer->getComponent().getLocalPoint (&target, where).toFloat();
+        peer->handleMouseEvent (MouseInputSource::InputSourceType::mouse, position,
+                                down ? ModifierKeys (ModifierKeys::leftButtonModifier) : ModifierKeys(),
+                                MouseInputSource::defaultPressure, MouseInputSource::defaultOrientation,
+                                Time::currentTimeMillis());
+    };
+
+    auto click = [&] (Component& target, Point<int> where)
+    {
+        mouse (target, where, true);
+        mouse (target, where, false);
+        // (Far enough apart not to count as a double-click with the next one.)
+        Thread::sleep (20);
+        runMessageLoopUntil ([] { return false; }, 600);
+    };
+
+    auto pressAndWait = [&] (const KeyPress& key, int expectedIndex)
+    {
+        peer->handleKeyPress (key);
+        return runMessageLoopUntil ([&] { return model.getCurrentIndex() == expectedIndex; }, 3000);
+    };
+
+    auto& cards = model.getPageSentences();
+    auto& blocks = model.getThumbSentences();
+    const KeyPress down (KeyPress::downKey), pageDown (KeyPress::pageDownKey);
+
+    struct Case
+    {
+        const char* where;
+        std::function<void()> clickIt;
+        int indexAfterClick;
+        KeyPress key;
+        int steps;
+    };
+
+    const Case cases[] = {
+        { "a page card", [&] { click (*cards[1], { 300, 10 }); }, 1, down, 2 },
+        { "a page card's text", [&] { click (*cards[4], { 200, 50 }); }, 4, down, 2 },
+        { "a strip block", [&] { click (*blocks[2], { 5, 30 }); }, 2, down, 2 },
+        { "the status bar", [&] { click (main.getStatusBar(), { 300, 15 }); }, -1, down, 2 },
+        { "a page card, then Page Down", [&] { click (*cards[0], { 300, 10 }); }, 0, pageDown, 1 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.where);
+        const int before = model.getCurrentIndex();
+        c.clickIt();
+        const int start = c.indexAfterClick >= 0 ? c.indexAfterClick : before;
+        ASSERT_EQ (model.getCurrentIndex(), start);
+
+        const int step = c.key == pageDown ? 4 : 1;
+
+        for (int i = 1; i <= c.steps; ++i)
+            EXPECT_TRUE (pressAndWait (c.key, start + i * step)) << "after press " << i << " the sentence is "
+                                                                 << model.getCurrentIndex();
+    }
+
+    // While a card's text is typed, Down belongs to the editor.
+    const int typing = model.getCurrentIndex();
+    cards[typing]->switchTextEditor();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return dynamic_cast<TextEditor*> (Component::getCurrentlyFocusedComponent()) != nullptr; }, 3000));
+    peer->handleKeyPress (down);
+    peer->handleKeyPress (down);
+    runMessageLoopUntil ([] { return false; }, 500);
+    EXPECT_EQ (model.getCurrentIndex(), typing);
+    peer->handleKeyPress (KeyPress (KeyPress::escapeKey));
+}

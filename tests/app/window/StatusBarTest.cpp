@@ -66,8 +66,76 @@ TEST (StatusBar, FieldsAndClearing)
     EXPECT_EQ (bar.getLabel (0).getTooltip(), "Unfamiliar number");
 
     bar.clearFields();
-    const char* cleared[] = { "0", "0", "0", "00:00.00", "00:00.00", "00:00.00", "/", "/" };
+    // The one time text, as everywhere else (not "00:00.00").
+    const char* cleared[] = { "0", "0", "0", "0:00.00", "0:00.00", "0:00.00", "/", "/" };
 
     for (int i = 0; i < StatusBar::numLabels; ++i)
         EXPECT_EQ (bar.getLabel (i).getText(), cleared[i]) << i;
+}
+
+// The sentence number label grows with its number, up to five digits, so
+// that "150 -" keeps its dash; the labels after it move along.
+TEST (StatusBar, TheSentenceNumberFitsItsText)
+{
+    ScopedServices services;
+    StatusBar bar;
+    bar.setSize (1200, 30);
+
+    for (auto* number : { "7", "150", "1500", "12345", "99999" })
+    {
+        bar.setField (StatusBar::sentenceNumber, number);
+        bar.setField (StatusBar::sentenceCount, number);
+
+        for (int field : { StatusBar::sentenceNumber, StatusBar::sentenceCount })
+        {
+            auto& label = bar.getLabel (field);
+            const auto text = label.getText();
+            const int room = label.getWidth() - label.getBorderSize().getLeftAndRight();
+            EXPECT_GE ((float) room, label.getFont().getStringWidthFloat (text)) << text;
+            EXPECT_GE (label.getWidth(), 35) << text;
+        }
+
+        EXPECT_EQ (bar.getLabel (StatusBar::sentenceLength).getX(), bar.getLabel (StatusBar::sentenceNumber).getRight()) << number;
+        EXPECT_EQ (bar.getLabel (StatusBar::unfamiliarCount).getX(), bar.getLabel (StatusBar::sentenceLength).getRight()) << number;
+    }
+
+    // Back to a short number: back to the label's own width.
+    bar.setField (StatusBar::sentenceNumber, "3");
+    EXPECT_EQ (bar.getLabel (StatusBar::sentenceNumber).getWidth(), 35);
+    bar.clearFields();
+    EXPECT_EQ (bar.getLabel (StatusBar::sentenceCount).getWidth(), 35);
+}
+
+// A note stands over the left part of the bar in place of the sentence's
+// labels, stops short of the function zone, and goes when cleared.
+TEST (StatusBar, ANoteTakesTheLeftOfTheBarForAWhile)
+{
+    ScopedServices services;
+    StatusBar bar;
+    bar.setSize (1280, 30);
+    bar.setNoteRightEdge (415);
+
+    bar.showNote ("Archived into the library");
+    EXPECT_TRUE (bar.isShowingNote());
+    EXPECT_EQ (bar.getNoteText(), "Archived into the library");
+    EXPECT_EQ (bar.getNoteLabel().getBounds(), Rectangle<int> (0, 5, 411, 20));
+    EXPECT_EQ (bar.getNoteLabel().getTooltip(), "Archived into the library");
+
+    for (int i : { 0, 1, 2, 3, 6 })
+        EXPECT_FALSE (bar.getLabel (i).isVisible()) << i;
+
+    for (int i : { 4, 5, 7 })
+        EXPECT_TRUE (bar.getLabel (i).isVisible()) << i;
+
+    bar.clearNote();
+    EXPECT_FALSE (bar.isShowingNote());
+    EXPECT_EQ (bar.getNoteText(), "");
+
+    for (int i = 0; i < StatusBar::numLabels; ++i)
+        EXPECT_TRUE (bar.getLabel (i).isVisible()) << i;
+
+    // An empty note is none.
+    bar.showNote ("x");
+    bar.showNote ({});
+    EXPECT_FALSE (bar.isShowingNote());
 }
