@@ -5,6 +5,7 @@
 #include "app/SystemData.h"
 #include "app/window/MainComponent.h"
 #include "app/window/MainWindow.h"
+#include "audio/AudioDeviceChoice.h"
 #include "audio/VxAudioFormats.h"
 #include "prefs/VxLookAndFeel.h"
 
@@ -58,7 +59,7 @@ void vxApplication::initialise (const String&)
 
     registerVxAudioFormats (*formatManager);
 
-    deviceManager->initialise (255, 255, systemData->audioDeviceState.get(), true, {}, nullptr);
+    AudioDeviceChoice::openDevice (*deviceManager, systemData->audioDeviceState.get());
 
     mainWindow = std::make_unique<MainWindow>();
 
