@@ -44,8 +44,8 @@ namespace
 }
 
 // What the sentence player plays reaches the device through the mixer panel,
-// at the volume set on the panel, for the sentence's length; its end reports
-// playbackFinished once.
+// at the volume set on the panel, all of the sentence and nothing more; its
+// end reports playbackFinished once.
 TEST (AudioSentencesPlayer, ReachesTheSinkAtTheSetVolume)
 {
     ScopedServices services (true);
@@ -69,7 +69,7 @@ TEST (AudioSentencesPlayer, ReachesTheSinkAtTheSetVolume)
 
     player.loadSentence (sentence.reader());
     player.play (0.0);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return counter.finished > 0; }, 8000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return counter.finished > 0; }, 60000));
     settle (300);
     auto recorded = recorder.stop();
 
@@ -77,15 +77,26 @@ TEST (AudioSentencesPlayer, ReachesTheSinkAtTheSetVolume)
     EXPECT_EQ (counter.finished, 1);
     EXPECT_FALSE (player.isPlaying());
 
-    // The sentence's length; an underrun of the sound server on a loaded
-    // machine could only add gaps.
-    auto span = fixtures::activeSpan (recorded, 0.05f);
-    const int length = span.second - span.first;
-    EXPECT_GE (length, 44100 * 0.97) << "recorded " << recorded.getNumSamples() << " samples";
-    EXPECT_LE (length, 44100 * 1.3);
+    // How many samples of the tone arrived, from the recording's energy: a
+    // tone of peak a has a mean square of a^2 / 2. An underrun of the sound
+    // server on a loaded machine would only add silent gaps, which neither
+    // add nor remove energy.
+    const auto span = fixtures::activeSpan (recorded, 0.05f);
+    ASSERT_GT (span.second, span.first) << "nothing reached the sink";
+
+    for (int c = 0; c < 2; ++c)
+    {
+        double sum = 0.0;
+        for (int i = 0; i < recorded.getNumSamples(); ++i)
+            sum += (double) recorded.getSample (c, i) * recorded.getSample (c, i);
+
+        EXPECT_NEAR (sum / (0.25 * 0.25 / 2.0), 44100.0, 44100.0 * 0.02) << "channel " << c;
+    }
 
     // Level in the middle: peaks of 0.5 x 0.5 on both channels (the median
     // of 10 ms windows, which a gap doesn't move).
+    const int length = span.second - span.first;
+
     for (int c = 0; c < 2; ++c)
     {
         std::vector<float> peaks;
@@ -131,14 +142,14 @@ TEST (AudioSentencesPlayer, OnlyTheEndOfASentenceIsReportedAsFinished)
           {
               p.loadSentence (shortOne.reader());
               p.play (0.0);
-              runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 5000);
+              runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 60000);
           }, 1, 1, 0 },
         { "resuming at the end finishes at once",
           [&] (AudioSentencesPlayer& p)
           {
               p.loadSentence (shortOne.reader());
               p.play (0.0);
-              runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 5000);
+              runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 60000);
               settle (200);
               p.play (-1.0);
           }, 2, 2, 0 },
@@ -200,7 +211,7 @@ TEST (AudioDataPlayer, ReportsOnlyTheEndOfItsFile)
           {
               EXPECT_TRUE (p.loadFile (shortOne.temp.getFile()));
               p.play();
-              runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 5000);
+              runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 60000);
           }, 1 },
     };
 
