@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 #include "audio/AudioDeviceChoice.h"
 #include "app/Globals.h"
+#include "support/SpokenFixture.h"
 
 namespace
 {
@@ -39,7 +40,18 @@ TEST (AudioDeviceChoice, OpensStereoOutMonoInAndOffersChannelPairs)
     EXPECT_EQ (activeInputs(), 1);
 
     auto selector = AudioDeviceChoice::createSelector (*deviceManager);
-    selector->setSize (500, 360);
+
+    {
+        // As the learner sees it (on the dialogs' light grey).
+        Image picture (Image::RGB, selector->getWidth(), selector->getHeight(), true);
+        Graphics g (picture);
+        g.fillAll (Colours::lightgrey);
+        selector->paintEntireComponent (g, false);
+        const auto file = artefactsFolder().getChildFile ("audio-device-setup.png");
+        file.deleteFile();
+        FileOutputStream out (file);
+        PNGImageFormat().writeImageToStream (picture, out);
+    }
 
     const auto outputNames = device->getOutputChannelNames();
     auto* outputs = channelList (*selector, "Active output channels:");
