@@ -93,15 +93,17 @@ TEST (AudioSentencesPlayer, ReachesTheSinkAtTheSetVolume)
         EXPECT_NEAR (sum / (0.25 * 0.25 / 2.0), 44100.0, 44100.0 * 0.02) << "channel " << c;
     }
 
-    // Level in the middle: peaks of 0.5 x 0.5 on both channels (the median
-    // of 10 ms windows, which a gap doesn't move).
-    const int length = span.second - span.first;
-
+    // The level: peaks of 0.5 x 0.5 on both channels (the median over the
+    // 10 ms windows that hold any of the tone, so that silent gaps of a
+    // starved sound server don't count).
     for (int c = 0; c < 2; ++c)
     {
         std::vector<float> peaks;
-        for (int start = span.first + length / 4; start < span.first + 3 * length / 4; start += 441)
-            peaks.push_back (recorded.getMagnitude (c, start, 441));
+        for (int start = span.first; start + 441 <= span.second; start += 441)
+            if (const auto peak = recorded.getMagnitude (c, start, 441); peak > 0.05f)
+                peaks.push_back (peak);
+
+        ASSERT_FALSE (peaks.empty());
         std::nth_element (peaks.begin(), peaks.begin() + (long) peaks.size() / 2, peaks.end());
         EXPECT_NEAR (peaks[peaks.size() / 2], 0.25f, 0.015f) << "channel " << c;
     }
