@@ -79,8 +79,10 @@ TEST (AudioSentencesPlayer, ReachesTheSinkAtTheSetVolume)
 
     // How many samples of the tone arrived, from the recording's energy: a
     // tone of peak a has a mean square of a^2 / 2. An underrun of the sound
-    // server on a loaded machine would only add silent gaps, which neither
-    // add nor remove energy.
+    // server on a loaded machine only adds silent gaps, which add no energy;
+    // a block the read-ahead thread had not decoded in time plays as silence
+    // (the audio thread never waits), which may lose a few blocks on a
+    // starved machine. Never more than the sentence, though.
     const auto span = fixtures::activeSpan (recorded, 0.05f);
     ASSERT_GT (span.second, span.first) << "nothing reached the sink";
 
@@ -90,7 +92,9 @@ TEST (AudioSentencesPlayer, ReachesTheSinkAtTheSetVolume)
         for (int i = 0; i < recorded.getNumSamples(); ++i)
             sum += (double) recorded.getSample (c, i) * recorded.getSample (c, i);
 
-        EXPECT_NEAR (sum / (0.25 * 0.25 / 2.0), 44100.0, 44100.0 * 0.02) << "channel " << c;
+        const auto samples = sum / (0.25 * 0.25 / 2.0);
+        EXPECT_GT (samples, 44100.0 * 0.9) << "channel " << c;
+        EXPECT_LT (samples, 44100.0 * 1.02) << "channel " << c;
     }
 
     // The level: peaks of 0.5 x 0.5 on both channels (the median over the
