@@ -347,6 +347,7 @@ SystemData::SystemData (LookAndFeel* lf) : lookAndFeel (lf)
     userKeyMapping = SafeXml::parseText (properties->getValue ("UserKeyMapping"));
     mainWindowState = properties->getValue ("MainWindowState", "fs 50, 50, 800, 600");
     fileBrowseRoot = properties->getValue ("FileBrowseRoot", "");
+    lastAudioFolder = properties->getValue ("LastAudioFolder", "");
     versionCheckUrl = properties->getValue ("VersionCheckUrl", "");
     faqUrl = properties->getValue ("FaqUrl", "");
     helpDocumentUrl = properties->getValue ("HelpDocumentUrl", "");
@@ -431,6 +432,33 @@ void SystemData::resetAllSettings()
     saveSettings();
 }
 
+File SystemData::getRecordingFolder() const
+{
+    if (File::isAbsolutePath (lastAudioFolder) && File (lastAudioFolder).isDirectory())
+        return File (lastAudioFolder);
+
+    const auto home = File::getSpecialLocation (File::userHomeDirectory);
+    const auto music = File::getSpecialLocation (File::userMusicDirectory);
+
+    if (music.isDirectory() && music != home)
+        return music;
+
+    return home;
+}
+
+void SystemData::rememberRecordingFolder (const File& recording)
+{
+    const auto folder = recording.getParentDirectory();
+
+    if (recording == File() || ! folder.isDirectory() || folder.getFullPathName() == lastAudioFolder)
+        return;
+
+    lastAudioFolder = folder.getFullPathName();
+    properties->setValue ("LastAudioFolder", lastAudioFolder);
+    properties->saveIfNeeded();
+}
+
+//==============================================================================
 var SystemData::getDefaultSettingValue (const String& key) const
 {
     if (auto* s = findSetting (key))

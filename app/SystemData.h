@@ -55,11 +55,21 @@ public:
     bool getSettingText (const String& key, String& result) const;
     bool setSettingText (const String& key, const String& text);
 
+    // Where "New course" starts looking for a recording: the folder of the
+    // last one opened when it still exists, else ~/Music when there is one,
+    // else the home folder.
+    File getRecordingFolder() const;
+    // Remembers the folder of a recording the learner chose or dropped.
+    void rememberRecordingFolder (const File& recording);
+
     //==============================================================================
     std::unique_ptr<XmlElement> audioDeviceState;
     std::unique_ptr<XmlElement> userKeyMapping;
     String mainWindowState;
     String fileBrowseRoot;
+    // The folder of the recording last chosen or dropped ("LastAudioFolder",
+    // written straight into the file like the browser root); empty at first.
+    String lastAudioFolder;
     // The address that answers with the latest version's text
     // ("VersionCheckUrl"); empty, the default, asks nobody.
     String versionCheckUrl;

@@ -5,6 +5,7 @@
 #include "app/SystemData.h"
 #include "app/window/MainComponent.h"
 #include "app/window/MainWindow.h"
+#include "audio/AudioDeviceChoice.h"
 #include "audio/VxAudioFormats.h"
 #include "course/ImportStaging.h"
 #include "prefs/VxLookAndFeel.h"
@@ -62,7 +63,7 @@ void vxApplication::initialise (const String&)
     // An import that was cut short leaves its hidden staging folder behind.
     ImportStaging::clearAbandoned (SystemData::getTempFolder());
 
-    deviceManager->initialise (255, 255, systemData->audioDeviceState.get(), true, {}, nullptr);
+    AudioDeviceChoice::openDevice (*deviceManager, systemData->audioDeviceState.get());
 
     mainWindow = std::make_unique<MainWindow>();
 

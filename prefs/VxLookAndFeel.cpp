@@ -127,10 +127,96 @@ void VxLookAndFeel::applyDefaultTypeface()
 }
 
 //==============================================================================
+VxLookAndFeel::VxLookAndFeel()
+{
+    // Message boxes and progress windows in the light grey of the program's
+    // dialogs, their buttons and bars in the look's own blue-grey.
+    setColour (AlertWindow::backgroundColourId, Colour (0xfff0f0f0));
+    setColour (AlertWindow::textColourId, Colour (0xff202020));
+    setColour (AlertWindow::outlineColourId, Colour (0xff8c8c8c));
+    setColour (ProgressBar::backgroundColourId, Colour (0xffffffff));
+    setColour (ProgressBar::foregroundColourId, Colour (0xff6f93c8));
+}
+
+//==============================================================================
 Font VxLookAndFeel::getTextButtonFont (TextButton&, int) { return getDefaultFont(); }
 Font VxLookAndFeel::getAlertWindowMessageFont()          { return getDefaultFont(); }
 Font VxLookAndFeel::getAlertWindowFont()                 { return getDefaultFont(); }
 Font VxLookAndFeel::getPopupMenuFont()                   { return getDefaultFont(); }
+
+Font VxLookAndFeel::getAlertWindowTitleFont()
+{
+    auto font = getDefaultFont();
+    return font.withHeight (font.getHeight() * 1.1f).boldened();
+}
+
+//==============================================================================
+Rectangle<float> VxLookAndFeel::getAlertIconArea (const Rectangle<int>& textArea)
+{
+    // The window leaves 80 pixels left of the text for an icon.
+    return Rectangle<float> ((float) textArea.getX() + 12.0f, (float) textArea.getY() + 4.0f, 44.0f, 44.0f);
+}
+
+Colour VxLookAndFeel::getAlertIconColour (MessageBoxIconType type)
+{
+    switch (type)
+    {
+        case MessageBoxIconType::WarningIcon:  return Colour (0xffe8a317);
+        case MessageBoxIconType::InfoIcon:     return Colour (0xff3b78d0);
+        case MessageBoxIconType::QuestionIcon: return Colour (0xff3a9a5b);
+        case MessageBoxIconType::NoIcon:       break;
+    }
+
+    return Colours::transparentBlack;
+}
+
+void VxLookAndFeel::drawAlertBox (Graphics& g, AlertWindow& alert, const Rectangle<int>& textArea,
+                                  TextLayout& textLayout)
+{
+    g.fillAll (alert.findColour (AlertWindow::backgroundColourId));
+
+    const auto type = alert.getAlertType();
+    int iconSpace = 0;
+
+    if (type != MessageBoxIconType::NoIcon)
+    {
+        const auto area = getAlertIconArea (textArea);
+        Path shape;
+
+        if (type == MessageBoxIconType::WarningIcon)
+        {
+            shape.addTriangle (area.getCentreX(), area.getY(), area.getRight(), area.getBottom(),
+                               area.getX(), area.getBottom());
+            shape = shape.createPathWithRoundedCorners (4.0f);
+        }
+        else
+        {
+            shape.addEllipse (area);
+        }
+
+        g.setColour (getAlertIconColour (type));
+        g.fillPath (shape);
+
+        const auto mark = type == MessageBoxIconType::WarningIcon ? "!"
+                        : type == MessageBoxIconType::InfoIcon    ? "i" : "?";
+        auto markArea = area;
+
+        if (type == MessageBoxIconType::WarningIcon)
+            markArea = markArea.withTrimmedTop (area.getHeight() * 0.3f);
+
+        g.setColour (Colours::white);
+        g.setFont (getDefaultFont().withHeight (area.getHeight() * 0.62f).boldened());
+        g.drawText (mark, markArea, Justification::centred, false);
+
+        iconSpace = 80;
+    }
+
+    g.setColour (alert.findColour (AlertWindow::textColourId));
+    textLayout.draw (g, textArea.withTrimmedLeft (iconSpace).toFloat());
+
+    g.setColour (alert.findColour (AlertWindow::outlineColourId));
+    g.drawRect (alert.getLocalBounds());
+}
 
 void VxLookAndFeel::drawPopupMenuItem (Graphics& g, const Rectangle<int>& area, bool isSeparator,
                                        bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,

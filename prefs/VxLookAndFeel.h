@@ -7,7 +7,7 @@
 class VxLookAndFeel : public LookAndFeel_V3
 {
 public:
-    VxLookAndFeel() = default;
+    VxLookAndFeel();
 
     // The font of the user interface. Chinese (by the "Language" setting or by
     // the system's language) takes an installed CJK typeface at height 16;
@@ -35,7 +35,14 @@ public:
     Font getTextButtonFont (TextButton&, int buttonHeight) override;
     Font getAlertWindowMessageFont() override;
     Font getAlertWindowFont() override;
+    Font getAlertWindowTitleFont() override;
     Font getPopupMenuFont() override;
+
+    // Message boxes and progress windows: a small icon inside the box at the
+    // left of the title, the text beside it (where the window lays it out).
+    void drawAlertBox (Graphics&, AlertWindow&, const Rectangle<int>& textArea, TextLayout&) override;
+    static Rectangle<float> getAlertIconArea (const Rectangle<int>& textArea);
+    static Colour getAlertIconColour (MessageBoxIconType);
 
     void drawPopupMenuItem (Graphics&, const Rectangle<int>& area, bool isSeparator, bool isActive,
                             bool isHighlighted, bool isTicked, bool hasSubMenu, const String& text,

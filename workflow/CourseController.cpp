@@ -267,6 +267,11 @@ void CourseController::closeCourse()
 //==============================================================================
 bool CourseController::importAndOpen (const File& audioFile, const String& failureTitle, const String& failureText)
 {
+    // A recording the learner dropped or named (not one extracted into the
+    // library's own folders) is where the next "New course" starts.
+    if (systemData != nullptr && ! audioFile.isAChildOf (SystemData::getLibraryFolder()))
+        systemData->rememberRecordingFolder (audioFile);
+
     if (ExAudioFileReader::importAudioFile (audioFile)
         && openCourse (CourseFiles::getTempCourseFile (TempCourseFileKind::xml)))
         return true;
@@ -347,11 +352,16 @@ String CourseController::makeWindowTitle (const String& courseName, const File& 
 //==============================================================================
 bool CourseController::chooseAndOpenFile()
 {
-    const auto file = Dialogs::chooseFileToOpen (TRANS ("Select an audio file and open it"), {},
+    const auto startFolder = systemData != nullptr ? systemData->getRecordingFolder()
+                                                   : File::getSpecialLocation (File::userHomeDirectory);
+    const auto file = Dialogs::chooseFileToOpen (TRANS ("Select an audio file and open it"), startFolder,
                                                  "*.vxc; *.mp3; *.wav; *.aiff; *.aif; *.wma; *.ogg; *.fla; *.cda");
 
     if (file == File())
         return false;
+
+    if (systemData != nullptr)
+        systemData->rememberRecordingFolder (file);
 
     if (file.hasFileExtension ("vxc"))
         return loadCourseware (file);
@@ -731,11 +741,14 @@ void CourseController::intervalTimerCallback()
 {
     const double length = player->getTransport().getLengthInSeconds();
     const uint32 elapsedMs = Time::getMillisecondCounter() - intervalStartMs;
+    const double targetMs = length * 1000.0 * intervalFactor;
 
-    if ((double) elapsedMs < length * 1000.0 * intervalFactor)
+    if ((double) elapsedMs < targetMs)
         return;
 
     stopTimer (intervalTimer);
+    lastPauseMs = elapsedMs;
+    lastPauseTargetMs = targetMs;
 
     if (playCount < sentenceLoopTimes)
     {

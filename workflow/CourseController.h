@@ -121,6 +121,11 @@ public:
     int getCourseLoopTimes() const noexcept { return courseLoopTimes; }
     int getPlayCount() const noexcept { return playCount; }
     bool isPausing() const { return isTimerRunning (intervalTimer); }
+    // The last pause between repetitions as the controller timed it: how long
+    // it was meant to last (the sentence's length times the interval factor)
+    // and how long it had lasted when the controller ended it, in ms.
+    double getLastPauseTargetMs() const noexcept { return lastPauseTargetMs; }
+    uint32 getLastPauseMs() const noexcept { return lastPauseMs; }
     bool isPositionTimerRunning() const { return isTimerRunning (positionTimer); }
 
     enum TimerIds
@@ -210,6 +215,8 @@ private:
     int sentenceLoopTimes = 3;
     int playCount = 0;
     uint32 intervalStartMs = 0;
+    uint32 lastPauseMs = 0;
+    double lastPauseTargetMs = 0.0;
     double intervalFactor = 0.9;
     bool sentenceLoopOn = false;
     // Between "Dictate on" and "Dictate off" (the saved values are in use).

@@ -1,4 +1,5 @@
 #include "app/window/CommandCenter.h"
+#include "audio/AudioDeviceChoice.h"
 #include "app/window/CommandIds.h"
 #include "app/window/ShowOriginTextComponent.h"
 #include "app/Dialogs.h"
@@ -492,9 +493,7 @@ void CommandCenter::showAudioDeviceSetup()
 
     stopPlayer();
 
-    auto* selector = new AudioDeviceSelectorComponent (*deviceManager, 0, 255, 2, 255, false, false, false, false);
-    selector->setSize (500, 320);
-    runDialog (TRANS ("Setup audio devices"), selector);
+    runDialog (TRANS ("Setup audio devices"), AudioDeviceChoice::createSelector (*deviceManager).release());
 
     if (systemData != nullptr)
     {

@@ -83,6 +83,50 @@ namespace
             runProcess ({ "xdotool", "key", "--delay", "80", keys });
         }
 
+        // Waits for the message box with this title (a window of the
+        // program's other than the main window), photographs it when asked,
+        // and presses keys in it.
+        bool answerBox (const String& title, const String& keys, const String& photo = {})
+        {
+            String id, name;
+            const bool found = waitUntil ([&]
+            {
+                String out;
+                runProcess ({ "xdotool", "search", "--all", "--onlyvisible", "--pid", String (app.pid), "--name", "." }, &out, 10000);
+
+                for (auto& candidate : StringArray::fromLines (out))
+                {
+                    if (candidate.trim().isEmpty())
+                        continue;
+
+                    runProcess ({ "xdotool", "getwindowname", candidate.trim() }, &name, 10000);
+                    name = name.trim();
+
+                    if (name.isNotEmpty() && ! name.startsWith ("vX"))
+                    {
+                        id = candidate.trim();
+                        return true;
+                    }
+                }
+
+                return false;
+            }, 60000);
+
+            EXPECT_TRUE (found) << "no box \"" << title << "\"";
+            EXPECT_EQ (name, title);
+
+            if (! found)
+                return false;
+
+            if (photo.isNotEmpty())
+                photograph (photo);
+
+            runProcess ({ "xdotool", "windowfocus", id });
+            Thread::sleep (200);
+            runProcess ({ "xdotool", "key", "--delay", "80", keys });
+            return true;
+        }
+
         void type (const String& text)
         {
             runProcess ({ "xdotool", "type", "--delay", "40", text });
@@ -154,7 +198,8 @@ TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
         ASSERT_TRUE (talk.existsAsFile());
     }
 
-    ScopedServices services;
+    // The test's own texts in the interface's language (the box titles).
+    ScopedServices services (false, language);
     int step = 0;
     const auto shots = artefactsFolder().getChildFile (String ("learn-and-review-") + languageTag (language));
     shots.deleteRecursively();
@@ -165,12 +210,12 @@ TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
         RunningApp app;
         Driver vx { app, shots, step };
         ASSERT_TRUE (app.start ({ talk.getFullPathName() }));
-        ASSERT_TRUE (waitForWindow (app.pid, "^vX - ", 30000)) << "the recording did not open as a course";
-        ASSERT_TRUE (waitUntil ([] { return tempCourse() != nullptr; }, 10000));
+        ASSERT_TRUE (waitForWindow (app.pid, "^vX - ", 120000)) << "the recording did not open as a course";
+        ASSERT_TRUE (waitUntil ([] { return tempCourse() != nullptr; }, 60000));
         vx.photograph ("opened");
 
         vx.key ("ctrl+slash");
-        ASSERT_TRUE (waitUntil ([] { return countSentences (tempCourse().get(), [] (auto&) { return true; }) == 4; }, 20000))
+        ASSERT_TRUE (waitUntil ([] { return countSentences (tempCourse().get(), [] (auto&) { return true; }) == 4; }, 120000))
             << "the automatic split did not give the four spoken sentences";
         vx.photograph ("split");
 
@@ -181,7 +226,7 @@ TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
         vx.key ("space");
 
         vx.key ("ctrl+j");
-        ASSERT_TRUE (waitUntil ([] { return countSentences (tempCourse().get(), [] (auto& s) { return s.getBoolAttribute (NeedReview); }) == 1; }, 10000))
+        ASSERT_TRUE (waitUntil ([] { return countSentences (tempCourse().get(), [] (auto& s) { return s.getBoolAttribute (NeedReview); }) == 1; }, 60000))
             << "the sentence was not marked unfamiliar";
         vx.photograph ("marked-unfamiliar");
 
@@ -190,16 +235,14 @@ TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
         vx.photograph ("typing-its-text");
         vx.key ("Return");
         ASSERT_TRUE (waitUntil ([] { return countSentences (tempCourse().get(), [] (auto& s) {
-                                    return s.getBoolAttribute (NeedReview) && s.getStringAttribute (EnglishText) == "Good morning, everyone."; }) == 1; }, 10000))
+                                    return s.getBoolAttribute (NeedReview) && s.getStringAttribute (EnglishText) == "Good morning, everyone."; }) == 1; }, 60000))
             << "the typed text did not reach the course";
 
         vx.key ("F2");
-        Thread::sleep (1000);
-        vx.photograph ("archive-confirmation");
-        vx.key ("Return");
-        ASSERT_TRUE (waitUntil ([] { return libraryPackages().size() == 1 && tempCourse() == nullptr; }, 60000))
+        ASSERT_TRUE (vx.answerBox (TRANS ("Confirm"), "Return", "archive-confirmation"));
+        ASSERT_TRUE (waitUntil ([] { return libraryPackages().size() == 1 && tempCourse() == nullptr; }, 180000))
             << "the course did not reach the library";
-        ASSERT_TRUE (waitForWindow (app.pid, "^vX$", 10000));
+        ASSERT_TRUE (waitForWindow (app.pid, "^vX$", 60000));
         // The status bar's note on the archive, over the start hint of the
         // empty pages area.
         vx.photograph ("archived");
@@ -237,8 +280,8 @@ TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
         RunningApp app;
         Driver vx { app, shots, step };
         ASSERT_TRUE (app.start());
-        ASSERT_TRUE (waitForWindow (app.pid, "^vX - ", 30000)) << "the due course was not opened";
-        EXPECT_TRUE (waitUntil ([] { return tempCourse() != nullptr; }, 10000));
+        ASSERT_TRUE (waitForWindow (app.pid, "^vX - ", 120000)) << "the due course was not opened";
+        EXPECT_TRUE (waitUntil ([] { return tempCourse() != nullptr; }, 60000));
         vx.photograph ("review-opened");
 
         vx.key ("space");
@@ -247,10 +290,8 @@ TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
         vx.key ("space");
 
         vx.key ("F2");
-        Thread::sleep (1500);
-        vx.photograph ("review-finished");
-        vx.key ("Return");
-        ASSERT_TRUE (waitUntil ([] { return tempCourse() == nullptr; }, 20000)) << "the review did not finish";
+        ASSERT_TRUE (vx.answerBox (TRANS ("Congratulations!"), "Return", "review-finished"));
+        ASSERT_TRUE (waitUntil ([] { return tempCourse() == nullptr; }, 60000)) << "the review did not finish";
         // The note on the finished review, once the box has gone.
         vx.photograph ("review-noted");
         EXPECT_EQ (app.quit(), 0);

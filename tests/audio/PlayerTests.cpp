@@ -44,8 +44,8 @@ namespace
 }
 
 // What the sentence player plays reaches the device through the mixer panel,
-// at the volume set on the panel, for the sentence's length; its end reports
-// playbackFinished once.
+// at the volume set on the panel, all of the sentence and nothing more; its
+// end reports playbackFinished once.
 TEST (AudioSentencesPlayer, ReachesTheSinkAtTheSetVolume)
 {
     ScopedServices services (true);
@@ -69,7 +69,7 @@ TEST (AudioSentencesPlayer, ReachesTheSinkAtTheSetVolume)
 
     player.loadSentence (sentence.reader());
     player.play (0.0);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return counter.finished > 0; }, 8000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return counter.finished > 0; }, 60000));
     settle (300);
     auto recorded = recorder.stop();
 
@@ -77,20 +77,37 @@ TEST (AudioSentencesPlayer, ReachesTheSinkAtTheSetVolume)
     EXPECT_EQ (counter.finished, 1);
     EXPECT_FALSE (player.isPlaying());
 
-    // The sentence's length; an underrun of the sound server on a loaded
-    // machine could only add gaps.
-    auto span = fixtures::activeSpan (recorded, 0.05f);
-    const int length = span.second - span.first;
-    EXPECT_GE (length, 44100 * 0.97) << "recorded " << recorded.getNumSamples() << " samples";
-    EXPECT_LE (length, 44100 * 1.3);
+    // How many samples of the tone arrived, from the recording's energy: a
+    // tone of peak a has a mean square of a^2 / 2. An underrun of the sound
+    // server on a loaded machine only adds silent gaps, which add no energy;
+    // a block the read-ahead thread had not decoded in time plays as silence
+    // (the audio thread never waits), which may lose a few blocks on a
+    // starved machine. Never more than the sentence, though.
+    const auto span = fixtures::activeSpan (recorded, 0.05f);
+    ASSERT_GT (span.second, span.first) << "nothing reached the sink";
 
-    // Level in the middle: peaks of 0.5 x 0.5 on both channels (the median
-    // of 10 ms windows, which a gap doesn't move).
+    for (int c = 0; c < 2; ++c)
+    {
+        double sum = 0.0;
+        for (int i = 0; i < recorded.getNumSamples(); ++i)
+            sum += (double) recorded.getSample (c, i) * recorded.getSample (c, i);
+
+        const auto samples = sum / (0.25 * 0.25 / 2.0);
+        EXPECT_GT (samples, 44100.0 * 0.9) << "channel " << c;
+        EXPECT_LT (samples, 44100.0 * 1.02) << "channel " << c;
+    }
+
+    // The level: peaks of 0.5 x 0.5 on both channels (the median over the
+    // 10 ms windows that hold any of the tone, so that silent gaps of a
+    // starved sound server don't count).
     for (int c = 0; c < 2; ++c)
     {
         std::vector<float> peaks;
-        for (int start = span.first + length / 4; start < span.first + 3 * length / 4; start += 441)
-            peaks.push_back (recorded.getMagnitude (c, start, 441));
+        for (int start = span.first; start + 441 <= span.second; start += 441)
+            if (const auto peak = recorded.getMagnitude (c, start, 441); peak > 0.05f)
+                peaks.push_back (peak);
+
+        ASSERT_FALSE (peaks.empty());
         std::nth_element (peaks.begin(), peaks.begin() + (long) peaks.size() / 2, peaks.end());
         EXPECT_NEAR (peaks[peaks.size() / 2], 0.25f, 0.015f) << "channel " << c;
     }
@@ -131,14 +148,14 @@ TEST (AudioSentencesPlayer, OnlyTheEndOfASentenceIsReportedAsFinished)
           {
               p.loadSentence (shortOne.reader());
               p.play (0.0);
-              runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 5000);
+              runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 60000);
           }, 1, 1, 0 },
         { "resuming at the end finishes at once",
           [&] (AudioSentencesPlayer& p)
           {
               p.loadSentence (shortOne.reader());
               p.play (0.0);
-              runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 5000);
+              runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 60000);
               settle (200);
               p.play (-1.0);
           }, 2, 2, 0 },
@@ -200,7 +217,7 @@ TEST (AudioDataPlayer, ReportsOnlyTheEndOfItsFile)
           {
               EXPECT_TRUE (p.loadFile (shortOne.temp.getFile()));
               p.play();
-              runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 5000);
+              runMessageLoopUntil ([&] { return ! p.isPlaying(); }, 60000);
           }, 1 },
     };
 

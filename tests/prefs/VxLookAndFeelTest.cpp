@@ -126,3 +126,70 @@ TEST (VxLookAndFeel, ChineseTypefacesDrawLatinTextToo)
         }
     }
 }
+
+namespace
+{
+    // Dark pixels of a text drawn in black on white.
+    int ink (const Font& font, const String& text)
+    {
+        Image image (Image::RGB, 400, 40, true);
+        Graphics g (image);
+        g.fillAll (Colours::white);
+        g.setColour (Colours::black);
+        g.setFont (font);
+        g.drawSingleLineText (text, 4, 28);
+
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                n += image.getPixelAt (x, y).getBrightness() < 0.5f ? 1 : 0;
+
+        return n;
+    }
+}
+
+// The interface's bold texts (the "T:" and "R:" marks, the ruler, the status
+// bar) are bold in every language: the typeface chosen for Chinese has a
+// real bold face, Latin and Chinese characters alike.
+TEST (VxLookAndFeel, BoldTextIsBoldInEveryLanguage)
+{
+    const auto& installed = VxLookAndFeel::getInstalledTypefaceNames();
+
+    for (int language : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (language);
+        const auto name = VxLookAndFeel::chooseTypefaceName (language, "en", installed);
+
+        // How the views ask for it: the default sans-serif face (the
+        // default look's), made bold.
+        ScopedServices services (false, language);
+        dynamic_cast<VxLookAndFeel&> (LookAndFeel::getDefaultLookAndFeel()).applyDefaultTypeface();
+        EXPECT_EQ (Font (16.0f, Font::bold).getTypefacePtr()->getName(), name);
+
+        const String latin ("T: R: 0:12.34");
+
+        for (auto text : { latin, String::fromUTF8 ("句子 生词 中文") })
+        {
+            if (language == 1 && text != latin)
+                continue;
+
+            const int plain = ink (Font (18.0f, Font::plain), text);
+            const int bold = ink (Font (18.0f, Font::bold), text);
+            EXPECT_GT (plain, 50) << name << ": " << text;
+            EXPECT_GT (bold, plain * 1.12) << name << ": " << text;
+        }
+    }
+}
+
+// Chinese prefers the CJK typefaces with a bold face over those without.
+TEST (VxLookAndFeel, ChinesePrefersATypefaceWithBold)
+{
+    const StringArray both { "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans CJK TC", "DejaVu Sans" };
+    const StringArray wqyOnly { "WenQuanYi Micro Hei", "DejaVu Sans" };
+
+    EXPECT_EQ (VxLookAndFeel::chooseTypefaceName (2, "en", both), "Noto Sans CJK SC");
+    EXPECT_EQ (VxLookAndFeel::chooseTypefaceName (3, "en", both), "Noto Sans CJK TC");
+    EXPECT_EQ (VxLookAndFeel::chooseTypefaceName (1, "zh", both), "Noto Sans CJK SC");
+    EXPECT_EQ (VxLookAndFeel::chooseTypefaceName (2, "en", wqyOnly), "WenQuanYi Micro Hei");
+    EXPECT_EQ (VxLookAndFeel::chooseTypefaceName (3, "en", wqyOnly), "WenQuanYi Micro Hei");
+}

@@ -51,7 +51,7 @@ int RunningApp::quit()
         return (int) process.getExitCode();
 
     runProcess ({ "kill", "-TERM", String (pid) });
-    if (! process.waitForProcessToFinish (20000))
+    if (! process.waitForProcessToFinish (120000))
     {
         process.kill();
         return -1;

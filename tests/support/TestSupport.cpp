@@ -23,6 +23,7 @@ int runProcess (const StringArray& command, String* output, int timeoutMs)
 
 #include "app/Globals.h"
 #include "app/SystemData.h"
+#include "audio/AudioDeviceChoice.h"
 #include "audio/VxAudioFormats.h"
 #include "prefs/VxLookAndFeel.h"
 
@@ -39,7 +40,7 @@ ScopedServices::ScopedServices (bool withAudioDevice, int language)
     if (withAudioDevice)
     {
         deviceManager = new AudioDeviceManager();
-        deviceManager->initialise (0, 2, nullptr, true, {}, nullptr);
+        AudioDeviceChoice::openDevice (*deviceManager, nullptr); // as the program opens it
     }
 
     systemData = new SystemData (lookAndFeel.get());

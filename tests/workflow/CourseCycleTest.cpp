@@ -514,3 +514,75 @@ TEST (CourseCycle, NewCourseChoosesAndImports)
         w.controller().closeCourse();
     }
 }
+
+// "New course" opens its chooser where the learner keeps recordings: the
+// folder of the last one chosen or dropped (also after a restart), else
+// ~/Music, else the home folder; never the process's working folder.
+TEST (CourseCycle, NewCourseStartsInTheLastRecordingFolder)
+{
+    const auto home = File::getSpecialLocation (File::userHomeDirectory);
+    const auto music = home.getChildFile ("Music");
+    const auto lessons = home.getChildFile ("lessons");
+    const auto dropped = home.getChildFile ("dropped");
+    music.deleteRecursively();
+
+    auto chooserFolder = [] (int cancelled)
+    {
+        ScriptedResponder boxes;
+        for (int i = 0; i < cancelled; ++i)
+            boxes.scriptFile (File());
+
+        MainComponent main;
+        main.getController().chooseAndOpenFile();
+        return boxes.requests.empty() ? File ("/nowhere") : boxes.requests.front().initialFile;
+    };
+
+    {
+        ScopedServices services;
+        // (Earlier tests of this run may have opened recordings.)
+        systemData->getProperties().removeValue ("LastAudioFolder");
+        systemData->lastAudioFolder.clear();
+
+        EXPECT_EQ (chooserFolder (1).getFullPathName(), home.getFullPathName()) << "no ~/Music";
+
+        ASSERT_TRUE (music.createDirectory());
+        EXPECT_EQ (chooserFolder (1).getFullPathName(), music.getFullPathName());
+
+        // A chosen file is remembered even when it is no recording.
+        ASSERT_TRUE (lessons.createDirectory());
+        const auto notAudio = lessons.getChildFile ("notes.mp3");
+        notAudio.replaceWithText ("not audio");
+        {
+            ScriptedResponder boxes;
+            boxes.scriptFile (notAudio);
+            MainComponent main;
+            EXPECT_FALSE (main.getController().chooseAndOpenFile());
+        }
+        EXPECT_EQ (chooserFolder (1).getFullPathName(), lessons.getFullPathName());
+    }
+
+    {
+        // After a restart; then a recording dropped on the main area.
+        ScopedServices services;
+        EXPECT_EQ (chooserFolder (1).getFullPathName(), lessons.getFullPathName());
+
+        ASSERT_TRUE (dropped.createDirectory());
+        const auto talk = dropped.getChildFile ("talk.wav");
+        ASSERT_TRUE (writeTestAudio (talk, 88200));
+        {
+            ScriptedResponder boxes;
+            Window w;
+            w.main.filesDropped (StringArray (talk.getFullPathName()), 10, 10);
+            EXPECT_TRUE (w.model().isCourseOpen());
+            w.controller().closeCourse();
+        }
+        EXPECT_EQ (chooserFolder (1).getFullPathName(), dropped.getFullPathName());
+
+        // A folder that has gone: back to ~/Music.
+        ASSERT_TRUE (dropped.deleteRecursively());
+        EXPECT_EQ (chooserFolder (1).getFullPathName(), music.getFullPathName());
+    }
+
+    music.deleteRecursively();
+    lessons.deleteRecursively();
+}

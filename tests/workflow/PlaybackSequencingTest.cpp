@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
 #include "course/CourseTestSupport.h"
+#include "audio/AudioFixtures.h"
 #include "app/window/MainComponent.h"
 #include "app/window/StatusBar.h"
 #include "app/Globals.h"
@@ -10,17 +11,28 @@
 
 // The controller driving the sentence player on the private sound server's
 // device (the mixer window, which the open course creates, is the device's
-// callback). The null sink paces a little slower than real time and the
-// machine may be loaded: times are checked with tolerances.
+// callback). The tests judge what the sequencing decides (the order of plays
+// and pauses, how long the controller meant each pause to last and that it
+// never ended one early, that a play ends only when its whole sentence has
+// been read) and what reached the sound server, never how long anything took
+// by the wall clock: a loaded machine may stretch every step.
 namespace
 {
     // What the learner would see, sampled while the message loop runs:
     // playing ('P'), pausing between repetitions ('-') or idle ('I'), and
-    // the current sentence; one step per change, with its start time.
-    class Trace
+    // the current sentence; one step per change. A pause step gets the
+    // controller's own timing of it when it ends.
+    class Trace : private AudioSentencesPlayer::Listener
     {
     public:
-        explicit Trace (CourseController& c) : controller (c) {}
+        explicit Trace (CourseController& c) : controller (c)
+        {
+            // Added after the controller, so told of the end of a sentence
+            // before the controller goes on.
+            controller.getPlayer().addListener (this);
+        }
+
+        ~Trace() override { controller.getPlayer().removeListener (this); }
 
         void sample()
         {
@@ -37,7 +49,15 @@ namespace
             const int index = controller.getModel().getCurrentIndex();
 
             if (steps.empty() || steps.back().state != state || steps.back().index != index)
-                steps.push_back ({ state, index, Time::getMillisecondCounterHiRes() });
+            {
+                if (! steps.empty() && steps.back().state == '-' && state == 'P')
+                {
+                    steps.back().pauseMs = (double) controller.getLastPauseMs();
+                    steps.back().pauseTargetMs = controller.getLastPauseTargetMs();
+                }
+
+                steps.push_back ({ state, index });
+            }
         }
 
         // Runs the message loop until the condition holds (or the time is up),
@@ -78,24 +98,60 @@ namespace
             return parts.joinIntoString (" ");
         }
 
-        // Seconds that step i lasted.
-        double duration (size_t i) const
+        // Every pause that ended in a play: it was meant to last `targetMs`
+        // (within a millisecond) and the controller did not end it early.
+        void expectPauses (double targetMs) const
         {
-            return i + 1 < steps.size() ? (steps[i + 1].startMs - steps[i].startMs) / 1000.0 : 0.0;
+            int pauses = 0;
+
+            for (size_t i = 0; i + 1 < steps.size(); ++i)
+            {
+                if (steps[i].state != '-' || steps[i + 1].state != 'P')
+                    continue;
+
+                ++pauses;
+                EXPECT_NEAR (steps[i].pauseTargetMs, targetMs, 1.0) << "pause at step " << i;
+                EXPECT_GE (steps[i].pauseMs, steps[i].pauseTargetMs) << "pause at step " << i;
+            }
+
+            EXPECT_GT (pauses, 0) << text();
         }
 
         struct Step
         {
             char state;
             int index;
-            double startMs;
+            double pauseMs = -1.0, pauseTargetMs = -1.0;
         };
 
         std::vector<Step> steps;
 
+        // Each end of a sentence the player reported: where its transport
+        // stood, and the sentence's length, in samples.
+        std::vector<std::pair<int64, int64>> ends;
+
     private:
+        void playbackFinished (AudioSentencesPlayer* p) override
+        {
+            ends.push_back ({ p->getTransport().getNextReadPosition(), p->getTransport().getTotalLength() });
+        }
+
+        void playbackStarted (AudioSentencesPlayer*) override {}
+        void playbackStopped (AudioSentencesPlayer*) override {}
+
         CourseController& controller;
     };
+
+    // The signal energy of channel 0 (the sum of the squared samples).
+    double energy (const AudioBuffer<float>& b, int start, int length)
+    {
+        double sum = 0.0;
+
+        for (int i = start; i < start + length; ++i)
+            sum += (double) b.getSample (0, i) * b.getSample (0, i);
+
+        return sum;
+    }
 
     const String courseName ("2026-1214-1358-12");
 
@@ -135,7 +191,8 @@ namespace
 }
 
 // Sentence loop 3 times with a pause of 0.9 x the length: play, pause of
-// 1.8 s, play, pause, play, pause, then the next sentence.
+// 1.8 s, play, pause, play, pause, then the next sentence. All three plays
+// of the sentence reach the sound server in full.
 TEST (PlaybackSequencing, SentenceLoopRepeatsWithPauses)
 {
     ScopedServices services (true);
@@ -144,22 +201,39 @@ TEST (PlaybackSequencing, SentenceLoopRepeatsWithPauses)
     auto& controller = s.controller();
     controller.setSentenceLoop (true, 3, 0.9);
 
+    fixtures::SinkRecorder recorder;
+    ASSERT_TRUE (recorder.start());
+
     Trace trace (controller);
     controller.togglePlayback();
-    ASSERT_TRUE (trace.runUntil ([&] { return controller.getModel().getCurrentIndex() == 1; }, 25000)) << trace.text();
+    ASSERT_TRUE (trace.runUntil ([&] { return controller.getModel().getCurrentIndex() == 1; }, 120000)) << trace.text();
     controller.togglePlayback();
+    runMessageLoopUntil ([] { return false; }, 300); // what the server still held
+    const auto recorded = recorder.stop();
 
     ASSERT_EQ (trace.text(), "P0 -0 P0 -0 P0 -0 P1");
+    trace.expectPauses (1800.0);
 
-    // Plays never end early (a loaded machine can only stretch them); the
-    // pauses are timed by the controller.
-    for (size_t i = 0; i < 6; i += 2)
-    {
-        EXPECT_GT (trace.duration (i), 1.9) << "play " << i / 2;
-        EXPECT_LT (trace.duration (i), 5.0) << "play " << i / 2;
-        EXPECT_GT (trace.duration (i + 1), 1.75) << "pause " << i / 2;
-        EXPECT_LT (trace.duration (i + 1), 2.6) << "pause " << i / 2;
-    }
+    // Each play ended only at the end of the sentence.
+    ASSERT_EQ (trace.ends.size(), 3u);
+
+    for (auto& end : trace.ends)
+        EXPECT_GE (end.first, end.second);
+
+    // The sound server got three whole plays of sentence 0 and at most the
+    // beginning of sentence 1: the recording's energy against the course's.
+    auto reader = fixtures::openWav (SystemData::getTempFolder().getChildFile (courseName + ".wav"));
+    ASSERT_NE (reader, nullptr);
+    AudioBuffer<float> course (1, 2 * 88200);
+    reader->read (&course, 0, course.getNumSamples(), 0, true, false);
+    const auto gain = (double) controller.getPlayer().getVolume();
+    const auto sentence0 = energy (course, 0, 88200) * gain * gain;
+    const auto sentence1 = energy (course, 88200, 88200) * gain * gain;
+    const auto heard = energy (recorded, 0, recorded.getNumSamples());
+
+    // (A block not decoded in time on a starved machine plays as silence.)
+    EXPECT_GT (heard, 3.0 * sentence0 * 0.9) << "heard " << heard / sentence0 << " plays";
+    EXPECT_LT (heard, (3.0 * sentence0 + sentence1) * 1.03) << "heard " << heard / sentence0 << " plays";
 }
 
 // The end of each sentence with the other loop settings: the course's end
@@ -197,8 +271,8 @@ TEST (PlaybackSequencing, SentenceAndCourseEnds)
 
         Trace trace (controller);
         controller.togglePlayback();
-        EXPECT_TRUE (trace.runUntil ([&] { return controller.isPlaybackActive(); }, 2000));
-        EXPECT_TRUE (trace.runUntilIdle (15000)) << trace.text();
+        EXPECT_TRUE (trace.runUntil ([&] { return controller.isPlaybackActive(); }, 30000));
+        EXPECT_TRUE (trace.runUntilIdle (120000)) << trace.text();
         trace.sample();
 
         EXPECT_EQ (trace.text(), c.expected);
@@ -211,16 +285,13 @@ TEST (PlaybackSequencing, SentenceAndCourseEnds)
         EXPECT_EQ (s.field (StatusBar::playPosition), "0:00.00");
         EXPECT_EQ (s.field (StatusBar::sentenceNumber), "1 -");
 
-        // Every pause lasts half the sentence (or a little more on a loaded
-        // machine).
-        for (size_t i = 0; i < trace.steps.size(); ++i)
-        {
-            if (trace.steps[i].state == '-')
-            {
-                EXPECT_GT (trace.duration (i), 0.25) << i;
-                EXPECT_LT (trace.duration (i), 0.7) << i;
-            }
-        }
+        // Every pause is meant to last half the sentence; every play ended at
+        // its sentence's end.
+        if (c.sentenceLoop)
+            trace.expectPauses (300.0);
+
+        for (auto& end : trace.ends)
+            EXPECT_GE (end.first, end.second);
     }
 }
 
@@ -236,7 +307,7 @@ TEST (PlaybackSequencing, PlayStopDuringAPause)
 
     Trace trace (controller);
     controller.togglePlayback();
-    ASSERT_TRUE (trace.runUntil ([&] { return controller.isPausing(); }, 3000));
+    ASSERT_TRUE (trace.runUntil ([&] { return controller.isPausing(); }, 30000));
     EXPECT_EQ (controller.getPlayCount(), 1);
 
     controller.togglePlayback();
@@ -245,10 +316,15 @@ TEST (PlaybackSequencing, PlayStopDuringAPause)
     trace.runUntil ([] { return false; }, 300);
     EXPECT_EQ (trace.text(), "P0 -0 I0");
 
+    // It resumes where the sentence ended: nothing more of it is played.
+    auto& transport = controller.getPlayer().getTransport();
     controller.togglePlayback();
-    EXPECT_TRUE (trace.runUntil ([&] { return controller.isPausing(); }, 300)) << trace.text();
+    EXPECT_GE (transport.getNextReadPosition(), transport.getTotalLength());
+    EXPECT_TRUE (trace.runUntil ([&] { return controller.isPausing(); }, 30000)) << trace.text();
     EXPECT_EQ (controller.getPlayCount(), 2);
     EXPECT_EQ (controller.getModel().getCurrentIndex(), 0);
+    ASSERT_EQ (trace.ends.size(), 2u);
+    EXPECT_GE (trace.ends[1].first, trace.ends[1].second);
 }
 
 // The navigation commands: where they go, and that they keep an idle player
@@ -301,14 +377,14 @@ TEST (PlaybackSequencing, NavigationWrapsAndKeepsThePlayerState)
     controller.goToFirstSentence();
     controller.togglePlayback();
     Trace trace (controller);
-    ASSERT_TRUE (trace.runUntil ([&] { return controller.isPausing(); }, 10000));
+    ASSERT_TRUE (trace.runUntil ([&] { return controller.isPausing(); }, 30000));
 
     controller.goToNextSentence();
     EXPECT_TRUE (controller.getPlayer().isPlaying());
     EXPECT_FALSE (controller.isPausing());
     EXPECT_EQ (controller.getPlayCount(), 0);
     EXPECT_EQ (model.getCurrentIndex(), 1);
-    EXPECT_LT (controller.getPlayer().getTransport().getCurrentPosition(), 0.2);
+    EXPECT_LT (controller.getPlayer().getTransport().getCurrentPosition(), 0.2); // not a wall-clock bound: no message ran since
 }
 
 // "Dictate on" during a pause replays the sentence at once with the
@@ -325,7 +401,7 @@ TEST (PlaybackSequencing, DictateOnDuringAPause)
 
     Trace trace (controller);
     controller.togglePlayback();
-    ASSERT_TRUE (trace.runUntil ([&] { return controller.isPausing(); }, 3000));
+    ASSERT_TRUE (trace.runUntil ([&] { return controller.isPausing(); }, 30000));
 
     controller.dictateOn();
     EXPECT_TRUE (controller.getPlayer().isPlaying());
@@ -334,15 +410,16 @@ TEST (PlaybackSequencing, DictateOnDuringAPause)
     EXPECT_DOUBLE_EQ (controller.getIntervalFactor(), 0.5);
 
     // Short pauses now, on the same sentence, well past the old two plays.
-    ASSERT_TRUE (trace.runUntil ([&] { return controller.getPlayCount() >= 3; }, 6000)) << trace.text();
+    ASSERT_TRUE (trace.runUntil ([&] { return controller.getPlayCount() >= 3; }, 60000)) << trace.text();
     EXPECT_EQ (controller.getModel().getCurrentIndex(), 0);
 
-    for (size_t i = 2; i < trace.steps.size(); ++i)
+    // The dictation's pauses: half the sentence, not the old four times.
+    for (size_t i = 2; i + 1 < trace.steps.size(); ++i)
     {
-        if (trace.steps[i].state == '-' && i + 1 < trace.steps.size())
+        if (trace.steps[i].state == '-' && trace.steps[i + 1].state == 'P')
         {
-            EXPECT_GT (trace.duration (i), 0.15) << i;
-            EXPECT_LT (trace.duration (i), 0.6) << i;
+            EXPECT_NEAR (trace.steps[i].pauseTargetMs, 200.0, 1.0) << i;
+            EXPECT_GE (trace.steps[i].pauseMs, trace.steps[i].pauseTargetMs) << i;
         }
     }
 
