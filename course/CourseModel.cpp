@@ -113,7 +113,7 @@ bool CourseModel::loadCourse (const File& xmlFile)
     if (parsed.problem == SafeXml::Problem::tooManyElements || parsed.problem == SafeXml::Problem::tooLarge)
     {
         showLoadFailure (TRANS ("This course is too large to open.") + "\r\n"
-                         + TRANS ("A course can have at most 20000 sentences."));
+                         + TRANS ("A course can have at most 5000 sentences."));
         return false;
     }
 

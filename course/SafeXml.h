@@ -24,9 +24,10 @@ class SafeXml
 public:
     using Limits = SafeXmlLimits;
 
-    // The limits of a course document: 20,000 sentences is far above any
-    // real course and still opens quickly.
-    static constexpr int maxSentences = 20000;
+    // The limits of a course document: 5,000 sentences is far above any
+    // real course (an hour of speech has about a thousand) and still opens
+    // in about a second on a busy two-core machine.
+    static constexpr int maxSentences = 5000;
     static Limits courseLimits();
 
     enum class Problem

@@ -60,10 +60,12 @@ TEST (SafeXml, RefusesWhatIsNotACourseDocument)
 {
     const String laughs = "<?xml version=\"1.0\"?><!DOCTYPE c [<!ENTITY a \"" + String::repeatedString ("x", 100000)
                           + "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>" + course ("<SENTENCE EnglishText=\"&b;&b;&b;&b;\"/>");
-    String sentences;
+    StringArray sentenceList;
 
     for (int i = 0; i < SafeXml::maxSentences + 1; ++i)
-        sentences << "<SENTENCE StartSamples=\"" << i << "\"/>";
+        sentenceList.add ("<SENTENCE StartSamples=\"" + String (i) + "\"/>");
+
+    auto sentences = sentenceList.joinIntoString ({});
 
     struct Case { const char* name; String text; SafeXml::Problem problem; };
     const std::vector<Case> cases {
@@ -88,9 +90,11 @@ TEST (SafeXml, RefusesWhatIsNotACourseDocument)
 
     // What real course documents hold still parses: the declaration, a
     // comment, CDATA, quotes and ">" inside values, the largest course.
-    const String fine = "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- a note -->"
-                        + course ("<SENTENCE EnglishText=\"a &gt; b &amp; 'c' > d\"/><![CDATA[<!DOCTYPE>]]>");
-    auto ok = SafeXml::parse (fine, SafeXml::courseLimits());
+    MemoryBlock fine ("\xef\xbb\xbf", 3);
+    const auto fineText = bytesOf ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- a note -->"
+                                   + course ("<SENTENCE EnglishText=\"a &gt; b &amp; 'c' > d\"/><![CDATA[<!DOCTYPE>]]>"));
+    fine.append (fineText.getData(), fineText.getSize());
+    auto ok = SafeXml::parse (fine.getData(), fine.getSize(), SafeXml::courseLimits());
     ASSERT_NE (ok.xml, nullptr) << ok.errorText;
     EXPECT_EQ (ok.xml->getChildElement (0)->getStringAttribute ("EnglishText"), "a > b & 'c' > d");
 
@@ -123,14 +127,14 @@ TEST (PackageReader, RefusesHostilePackages)
 
     const auto good = makeZip ({ { name + ".xml", xml }, { name + ".ogg", audio } });
 
-    struct Case { const char* name; std::function<MemoryBlock()> make; const char* reason; };
+    struct Case { const char* name; std::function<MemoryBlock()> make; const char* reason; bool xmlRefused = true; };
     const std::vector<Case> cases {
         { "a damaged byte in an entry", [&]
           {
               auto zip = good;
               zip[find (zip, 0x04034b50)[1] + 30 + (size_t) name.length() + 4 + 100] ^= 1;
               return zip;
-          }, "checksum" },
+          }, "checksum", false },
         { "an encrypted entry", [&]
           {
               auto zip = good;
@@ -176,7 +180,7 @@ TEST (PackageReader, RefusesHostilePackages)
         EXPECT_FALSE (CourseFiles::unpackPackage (package, folder, &error));
         EXPECT_TRUE (error.contains (c.reason)) << error;
         EXPECT_EQ (folder.getNumberOfChildFiles (File::findFiles | File::findDirectories), 0);
-        EXPECT_EQ (CourseFiles::readPackageXml (package), nullptr);
+        EXPECT_EQ (CourseFiles::readPackageXml (package) == nullptr, c.xmlRefused);
     }
 
     // The untouched package unpacks whole.

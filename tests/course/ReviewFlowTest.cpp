@@ -524,7 +524,9 @@ TEST_F (ReviewTest, AFailedWriteWhenPreparingLeavesTheCourseAsItWas)
     ASSERT_EQ (responder.requests.size(), 1u);
     EXPECT_EQ (responder.last().icon, MessageBoxIconType::InfoIcon);
     EXPECT_EQ (responder.last().title, "Message");
-    EXPECT_EQ (responder.last().text, "Unknown error: the course xml file write failed!");
+    EXPECT_TRUE (responder.last().text.startsWith ("Unknown error: the course xml file write failed!\r\n\r\n"))
+        << responder.last().text;
+    EXPECT_TRUE (responder.last().text.contains ("missing")) << responder.last().text;
     EXPECT_EQ (treeText (*model), before);
 
     // Still followed by the views.

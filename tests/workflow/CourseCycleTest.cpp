@@ -199,6 +199,8 @@ TEST (CourseCycle, AFailedPackKeepsTheCourse)
     {
         SCOPED_TRACE (fullDisk ? "a full disk" : "a file in the way");
         ScopedServices services;
+        SystemData::getCourseFolder().deleteRecursively();
+        SystemData::getTempFolder().deleteRecursively();
         ScriptedResponder boxes;
         Window w;
 
