@@ -165,7 +165,7 @@ TEST (Screenshot, TheFirstStartHintInEachLanguage)
                 settings.setValue ("Language", language);
                 settings.setValue ("MainWindowState", "0 0 1280 800");
                 settings.setValue ("AtLeastUnreview", 3);
-                ASSERT_TRUE (settings.saveIfNeeded());
+                ASSERT_TRUE (systemData->writeSettingsFile());
             }
 
             RunningApp app;
