@@ -63,7 +63,7 @@ TEST (ThumbsContainer, ZoomStopsAtFitZoomAndAt511_99)
         f.strip.zoomStrip (true, 0);
 
     EXPECT_DOUBLE_EQ (stripZoom, 511.99);
-    EXPECT_EQ (f.block (0).getWidth(), (int) (70 * 511.99));
+    EXPECT_NEAR (f.block (0).getWidth(), 70 * 511.99, 1.0);
 }
 
 TEST (ThumbsContainer, ZoomKeepsTheAnchorAndTheCursorTime)

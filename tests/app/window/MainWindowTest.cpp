@@ -3,6 +3,7 @@
 #include "course/CourseTestSupport.h"
 #include "app/window/MainWindow.h"
 #include "app/window/MainComponent.h"
+#include "app/window/StatusBar.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
 #include "course/CourseFiles.h"
@@ -145,7 +146,7 @@ TEST (MainWindow, CourseKeysWorkWhereverTheLearnerClicked)
         { "a page card's text", [&] { click (*cards[4], { 200, 50 }); }, 4, down, 2 },
         { "a strip block", [&] { click (*blocks[2], { 5, 30 }); }, 2, down, 2 },
         { "the status bar", [&] { click (main.getStatusBar(), { 300, 15 }); }, -1, down, 2 },
-        { "a page card, then Page Down", [&] { click (*cards[0], { 300, 10 }); }, 0, pageDown, 1 },
+        { "a page card, then Page Down", [&] { click (*cards[4], { 300, 10 }); }, 4, pageDown, 1 },
     };
 
     for (auto& c : cases)
