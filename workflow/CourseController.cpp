@@ -317,7 +317,7 @@ bool CourseController::loadCourseware (const File&)
 
 String CourseController::makeArchiveNote (int unfamiliarSentences, const String& firstReviewDate)
 {
-    return TRANS ("Archived into the library - unfamiliar sentences: %1, first review: %2")
+    return TRANS ("Archived into the library: %1 unfamiliar, first review %2")
         .replace ("%1", String (unfamiliarSentences))
         .replace ("%2", CourseDates::formatDisplayDate (firstReviewDate));
 }

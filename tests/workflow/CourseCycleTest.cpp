@@ -176,7 +176,7 @@ TEST (CourseCycle, ArchivePacksTheRenderedCourse)
     // The status bar says, without a box, where the course went and when it
     // comes back; the cleared times keep the one time text.
     auto& bar = w.main.getStatusBar();
-    EXPECT_EQ (bar.getNoteText(), "Archived into the library - unfamiliar sentences: 1, first review: "
+    EXPECT_EQ (bar.getNoteText(), "Archived into the library: 1 unfamiliar, first review "
                                       + CourseDates::formatDisplayDate (course->getStringAttribute (NextReviewDate)));
     EXPECT_EQ (bar.getLabel (StatusBar::playPosition).getText(), "0:00.00");
     EXPECT_EQ (bar.getLabel (StatusBar::courseLength).getText(), "0:00.00");
@@ -379,7 +379,7 @@ TEST (CourseCycle, NotesSayWhereTheCourseWentAndWhenItComesBack)
     };
 
     const Case cases[] = {
-        { 1, "Archived into the library - unfamiliar sentences: 3, first review: 2026-12-17",
+        { 1, "Archived into the library: 3 unfamiliar, first review 2026-12-17",
           "Review saved in the library - next review: 2027-01-05",
           "Review saved in the library - this course is fully reviewed" },
         { 2, String::fromUTF8 ("已归档到课程库 - 生疏句子：3 句，首次复习：2026-12-17"),
