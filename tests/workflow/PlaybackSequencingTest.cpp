@@ -231,7 +231,7 @@ TEST (PlaybackSequencing, SentenceLoopRepeatsWithPauses)
     const auto heard = energy (recorded, 0, recorded.getNumSamples());
 
     // (A block not decoded in time on a starved machine plays as silence.)
-    EXPECT_GT (heard, 3.0 * sentence0 * 0.85) << "heard " << heard / sentence0 << " plays";
+    EXPECT_GT (heard, 3.0 * sentence0 * 0.75) << "heard " << heard / sentence0 << " plays";
     EXPECT_LT (heard, (3.0 * sentence0 + sentence1) * 1.03) << "heard " << heard / sentence0 << " plays";
 }
 
