@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 #include "audio/AudioDeviceChoice.h"
 #include "app/Globals.h"
+#include "app/SystemData.h"
 #include "support/SpokenFixture.h"
 
 namespace
@@ -41,13 +42,18 @@ TEST (AudioDeviceChoice, OpensStereoOutMonoInAndOffersChannelPairs)
 
     auto selector = AudioDeviceChoice::createSelector (*deviceManager);
 
+    // As the learner sees it (on the dialogs' light grey), in each language.
+    for (int language : { 2, 3, 1 })
     {
-        // As the learner sees it (on the dialogs' light grey).
-        Image picture (Image::RGB, selector->getWidth(), selector->getHeight(), true);
+        systemData->language = language;
+        systemData->installTranslation();
+        auto shown = AudioDeviceChoice::createSelector (*deviceManager);
+        Image picture (Image::RGB, shown->getWidth(), shown->getHeight(), true);
         Graphics g (picture);
         g.fillAll (Colours::lightgrey);
-        selector->paintEntireComponent (g, false);
-        const auto file = artefactsFolder().getChildFile ("audio-device-setup.png");
+        shown->paintEntireComponent (g, false);
+        const auto file = artefactsFolder().getChildFile (String ("audio-device-setup-")
+                                                          + (language == 1 ? "en" : language == 2 ? "zh-hans" : "zh-hant") + ".png");
         file.deleteFile();
         FileOutputStream out (file);
         PNGImageFormat().writeImageToStream (picture, out);

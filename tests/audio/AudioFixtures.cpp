@@ -150,7 +150,37 @@ namespace fixtures
 
         pid = 0;
         process.waitForProcessToFinish (5000);
+        return read();
+    }
 
+    AudioBuffer<float> SinkRecorder::stopWhenQuiet (int timeoutMs)
+    {
+        auto energy = [this]
+        {
+            const auto b = read();
+            double sum = 0.0;
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                sum += (double) b.getSample (0, i) * b.getSample (0, i);
+            return sum;
+        };
+
+        const auto end = Time::getMillisecondCounter() + (uint32) timeoutMs;
+        double last = -1.0;
+        int quietChecks = 0;
+
+        while (quietChecks < 4 && Time::getMillisecondCounter() < end)
+        {
+            MessageManager::getInstance()->runDispatchLoopUntil (250);
+            const auto now = energy();
+            quietChecks = now <= last * 1.0001 + 1.0e-9 ? quietChecks + 1 : 0;
+            last = now;
+        }
+
+        return stop();
+    }
+
+    AudioBuffer<float> SinkRecorder::read() const
+    {
         MemoryBlock data;
         raw.getFile().loadFileAsData (data);
         const int frames = (int) (data.getSize() / (2 * sizeof (float)));

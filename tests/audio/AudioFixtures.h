@@ -62,7 +62,15 @@ namespace fixtures
         bool start();
         AudioBuffer<float> stop();
 
+        // Stops once what the player sent has come through: the sound
+        // server may play a loaded machine's last blocks late, so it waits
+        // (running the message loop) until the recorded energy has not grown
+        // for a second, at most `timeoutMs`.
+        AudioBuffer<float> stopWhenQuiet (int timeoutMs = 30000);
+
     private:
+        AudioBuffer<float> read() const;
+
         TemporaryFile raw { ".raw" }, pidFile { ".pid" };
         ChildProcess process;
         int pid = 0;

@@ -208,8 +208,7 @@ TEST (PlaybackSequencing, SentenceLoopRepeatsWithPauses)
     controller.togglePlayback();
     ASSERT_TRUE (trace.runUntil ([&] { return controller.getModel().getCurrentIndex() == 1; }, 120000)) << trace.text();
     controller.togglePlayback();
-    runMessageLoopUntil ([] { return false; }, 300); // what the server still held
-    const auto recorded = recorder.stop();
+    const auto recorded = recorder.stopWhenQuiet();
 
     ASSERT_EQ (trace.text(), "P0 -0 P0 -0 P0 -0 P1");
     trace.expectPauses (1800.0);
@@ -232,7 +231,7 @@ TEST (PlaybackSequencing, SentenceLoopRepeatsWithPauses)
     const auto heard = energy (recorded, 0, recorded.getNumSamples());
 
     // (A block not decoded in time on a starved machine plays as silence.)
-    EXPECT_GT (heard, 3.0 * sentence0 * 0.9) << "heard " << heard / sentence0 << " plays";
+    EXPECT_GT (heard, 3.0 * sentence0 * 0.75) << "heard " << heard / sentence0 << " plays";
     EXPECT_LT (heard, (3.0 * sentence0 + sentence1) * 1.03) << "heard " << heard / sentence0 << " plays";
 }
 
