@@ -450,16 +450,21 @@ void CourseController::archiveCourse()
         if (CourseFiles::isPackedFile (f) && ! staging.getChildFile (f.getFileName()).existsAsFile())
             files.add (f);
 
+    // What the note will say, from the course as it goes into the library
+    // (the open one stays a learning course until then).
+    String note;
+
+    if (auto staged = CourseFiles::readCourseXml (staging.getChildFile (courseName + ".xml")))
+        note = makeArchiveNote (staged->getIntAttribute (TotalNeedReview), staged->getStringAttribute (NextReviewDate));
+
     String error;
 
     if (CourseFiles::writePackage (files, CourseFiles::getPackageFile (SystemData::getCourseFolder(), courseName), &error))
     {
         // Said once the course is closed, without a box to answer.
-        const auto note = makeArchiveNote ((int) model->getSentenceProperty (-1, TotalNeedReview),
-                                           model->getSentenceProperty (-1, NextReviewDate).toString());
         closeCourse();
 
-        if (statusBar != nullptr)
+        if (statusBar != nullptr && note.isNotEmpty())
             statusBar->showNote (note);
 
         return;
