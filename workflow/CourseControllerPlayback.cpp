@@ -1,0 +1,259 @@
+#include "workflow/CourseController.h"
+#include "app/window/CommandIds.h"
+#include "app/window/FunctionZone.h"
+#include "app/window/StatusBar.h"
+#include "audio/AudioRender.h"
+#include "audio/MixerAndLoopPanel.h"
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "app/SystemData.h"
+#include "course/CourseDates.h"
+#include "course/CourseFiles.h"
+#include "course/CourseIds.h"
+#include "course/ExAudioFileReader.h"
+#include "views/PagesContainer.h"
+#include "views/StripGeometry.h"
+#include "views/ThumbsContainer.h"
+#include "workflow/MobileFile.h"
+
+using namespace CourseIds;
+
+// Playback sequencing: the sentence player, the pauses and repetitions of
+// the sentence loop, dictation and the cursor.
+//==============================================================================
+void CourseController::cueCurrentSentence (bool reload, const double& seconds)
+{
+    if (reload)
+    {
+        loadCurrentSentence();
+
+        // A pause between repetitions ends: the new sentence plays at once.
+        if (isTimerRunning (intervalTimer))
+        {
+            stopTimer (intervalTimer);
+            playCount = 0;
+            player->play (0.0);
+        }
+    }
+
+    // (The transport ignores a position while it has no sample rate.)
+    if (seconds >= 0.0 && player->hasSentence())
+        player->getTransport().setPosition (seconds);
+}
+
+void CourseController::loadCurrentSentence()
+{
+    loadSentenceIntoPlayer (model->getCurrentIndex());
+}
+
+void CourseController::loadSentenceIntoPlayer (int index)
+{
+    player->loadSentence (model->createSentenceReader (index).release());
+}
+
+void CourseController::stopPlayback()
+{
+    stopSequencing();
+}
+
+void CourseController::stopSequencing()
+{
+    if (isPlaybackActive())
+        player->stop();
+}
+
+bool CourseController::isPlaybackActive() const
+{
+    return player->isPlaying() || isTimerRunning (intervalTimer);
+}
+
+void CourseController::togglePlayback()
+{
+    if (isPlaybackActive())
+        player->stop();
+    else if (player->hasSentence())
+        player->play (-1.0);
+}
+
+void CourseController::playbackStarted (AudioSentencesPlayer*)
+{
+    if (functionZone != nullptr)
+        functionZone->setPlaying (true);
+
+    stopTimer (intervalTimer);
+    startTimer (positionTimer, timerPeriodMs);
+}
+
+void CourseController::playbackStopped (AudioSentencesPlayer*)
+{
+    if (functionZone != nullptr)
+        functionZone->setPlaying (false);
+
+    stopTimer (positionTimer);
+    stopTimer (intervalTimer);
+}
+
+void CourseController::playbackFinished (AudioSentencesPlayer*)
+{
+    stopTimer (positionTimer);
+    stopTimer (intervalTimer);
+
+    if (sentenceLoopOn && ++playCount <= sentenceLoopTimes)
+    {
+        intervalStartMs = Time::getMillisecondCounter();
+        startTimer (intervalTimer, timerPeriodMs);
+        return;
+    }
+
+    const int count = model->getNumSentences();
+    const int index = model->getCurrentIndex();
+    playCount = 0;
+
+    if (index < count - 1)
+    {
+        loadSentenceIntoPlayer (index + 1);
+        player->play (0.0);
+        model->highlightSentence (index + 1, true);
+        showPlaybackTime (getThumbSeconds (index + 1));
+        startTimer (positionTimer, timerPeriodMs);
+    }
+    else
+    {
+        loadSentenceIntoPlayer (0);
+
+        if (courseLoopOn)
+            ++courseLoopCount;
+
+        if (courseLoopOn && courseLoopCount < courseLoopTimes)
+        {
+            player->play (0.0);
+            startTimer (positionTimer, timerPeriodMs);
+        }
+        else
+        {
+            player->stop();
+            player->getTransport().setPosition (0.0);
+            courseLoopCount = 0;
+        }
+
+        model->highlightSentence (0, true);
+        showPlaybackTime (0.0);
+    }
+
+    commandStatusChanged();
+}
+
+void CourseController::timerCallback (int timerID)
+{
+    if (timerID == positionTimer)
+        positionTimerCallback();
+    else if (timerID == intervalTimer)
+        intervalTimerCallback();
+}
+
+void CourseController::intervalTimerCallback()
+{
+    const double length = player->getTransport().getLengthInSeconds();
+    const uint32 elapsedMs = Time::getMillisecondCounter() - intervalStartMs;
+    const double targetMs = length * 1000.0 * intervalFactor;
+
+    if ((double) elapsedMs < targetMs)
+        return;
+
+    stopTimer (intervalTimer);
+    lastPauseMs = elapsedMs;
+    lastPauseTargetMs = targetMs;
+
+    if (playCount < sentenceLoopTimes)
+    {
+        player->play (0.0);
+        startTimer (positionTimer, timerPeriodMs);
+    }
+    else
+    {
+        playbackFinished (player.get());
+    }
+}
+
+void CourseController::positionTimerCallback()
+{
+    const double seconds = player->getTransport().getCurrentPosition();
+    const int x = StripGeometry::secondsToPixels (seconds) + getThumbX (model->getCurrentIndex());
+
+    if (strip != nullptr)
+        strip->setCursorX (x);
+
+    setStatusField (StatusBar::playPosition, CourseDates::formatTimeText (StripGeometry::pixelsToSeconds (x)));
+
+    if (thumbsViewport != nullptr)
+    {
+        const int viewX = thumbsViewport->getViewPositionX();
+
+        if (x >= viewX + thumbsViewport->getViewWidth() - 30 || x < viewX)
+            thumbsViewport->setViewPosition (x - 20, 0);
+    }
+
+    scrollToCurrentSentence (false, true);
+}
+
+//==============================================================================
+void CourseController::dictateOn()
+{
+    // A second "Dictate on" keeps the values saved by the first.
+    if (! dictating)
+    {
+        savedSentenceLoopOn = sentenceLoopOn;
+        savedSentenceLoopTimes = sentenceLoopTimes;
+        savedIntervalFactor = intervalFactor;
+        dictating = true;
+    }
+
+    playCount = 0;
+    intervalFactor = systemData != nullptr ? systemData->dictateInterval : 1.0;
+    sentenceLoopOn = true;
+    sentenceLoopTimes = 100;
+
+    if (isTimerRunning (intervalTimer))
+    {
+        stopTimer (intervalTimer);
+        player->play (0.0);
+    }
+}
+
+void CourseController::dictateOff()
+{
+    // Without a "Dictate on" before it there is nothing to bring back.
+    if (dictating)
+    {
+        sentenceLoopOn = savedSentenceLoopOn;
+        sentenceLoopTimes = savedSentenceLoopTimes;
+        intervalFactor = savedIntervalFactor;
+        dictating = false;
+    }
+
+    playCount = 0;
+}
+
+void CourseController::setSentenceLoop (bool on, int times, double factor)
+{
+    sentenceLoopOn = on;
+    sentenceLoopTimes = times;
+    intervalFactor = factor;
+}
+
+void CourseController::updateLoopIndicators()
+{
+    if (pages != nullptr && mixerPanel != nullptr)
+        pages->getPopupButton().setLoopState (mixerPanel->isSentenceLoopOn(), mixerPanel->isCourseLoopOn());
+}
+
+void CourseController::showPlaybackTime (double seconds)
+{
+    // The cursor keeps this time (not only its pixel) when the strip zooms.
+    if (strip != nullptr)
+        strip->setCursorTime (seconds);
+
+    setStatusField (StatusBar::playPosition, CourseDates::formatTimeText (seconds));
+    setStatusField (StatusBar::sentenceLength, CourseDates::formatTimeText (model->getCurrentSentenceLength()));
+    setStatusField (StatusBar::sentenceNumber, String (model->getCurrentIndex() + 1));
+}
