@@ -1,5 +1,8 @@
 #include "app/Dialogs.h"
 
+#include <memory>
+#include <thread>
+
 namespace
 {
     Dialogs::Responder* responder = nullptr;
@@ -80,7 +83,8 @@ File Dialogs::chooseFile (Kind kind, const String& title, const File& initial, c
         case Kind::okCancel:
         case Kind::yesNoCancel:
         case Kind::modalDialog:
-        case Kind::menu:         break;
+        case Kind::menu:
+        case Kind::webPage:      break;
     }
 
     return {};
@@ -115,6 +119,31 @@ int Dialogs::runModalDialog (DialogWindow::LaunchOptions& options)
     }
 
     return options.runModal();
+}
+
+bool Dialogs::openWebPage (const String& address)
+{
+    if (responder != nullptr)
+    {
+        Request request;
+        request.kind = Kind::webPage;
+        request.text = address;
+        return responder->answer (request) != 0;
+    }
+
+   #if JUCE_LINUX || JUCE_BSD
+    // JUCE's own launcher runs the address through /bin/sh, where a "$(...)"
+    // in a looked-up text would run.
+    auto opener = std::make_shared<ChildProcess>();
+
+    if (! opener->start (StringArray { "xdg-open", address }, 0))
+        return false;
+
+    std::thread ([opener] { opener->waitForProcessToFinish (60000); }).detach();
+    return true;
+   #else
+    return URL (address).launchInDefaultBrowser();
+   #endif
 }
 
 int Dialogs::showMenu (PopupMenu menu)

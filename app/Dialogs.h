@@ -18,7 +18,8 @@ public:
         saveFile,
         chooseFolder,
         modalDialog,  // answer: the dialog's modal return value
-        menu          // answer: the chosen item's ID (0: none)
+        menu,         // answer: the chosen item's ID (0: none)
+        webPage       // text: the address; nothing is launched under a responder
     };
 
     struct Request
@@ -71,6 +72,12 @@ public:
     // command manager after the menu has gone (so it may delete the component
     // that opened the menu).
     static int showMenu (PopupMenu menu);
+
+    // Opens a web address in the system's browser (under a responder:
+    // records the address and opens nothing). The address goes to the
+    // desktop's opener as one argument, never through a shell. False when
+    // the opener could not be started.
+    static bool openWebPage (const String& address);
 
     // The options every modal dialog of the program shares: light grey
     // background, Escape closes, native title bar, centred.

@@ -5,6 +5,7 @@ ApplicationCommandManager* commandManager = nullptr;
 AudioFormatManager* formatManager = nullptr;
 AudioDeviceManager* deviceManager = nullptr;
 SystemData* systemData = nullptr;
+AlertSound* alertSound = nullptr;
 
 double courseSampleRate = 44100.0;
 double stripZoom = 1.0;

@@ -3,6 +3,7 @@
 #include "app/JuceHeader.h"
 
 class SystemData;
+class AlertSound;
 
 // Process-wide services, created and deleted by the application object.
 // Tests and vxtool create the ones they need themselves.
@@ -11,6 +12,8 @@ extern ApplicationCommandManager* commandManager;
 extern AudioFormatManager* formatManager;
 extern AudioDeviceManager* deviceManager;
 extern SystemData* systemData;
+// The program's alert sound on the device (null without a device).
+extern AlertSound* alertSound;
 
 // Sample rate of the open course's audio (44100 when no course is open).
 extern double courseSampleRate;

@@ -9,6 +9,7 @@
 #include "audio/VxAudioFormats.h"
 #include "course/ImportStaging.h"
 #include "prefs/VxLookAndFeel.h"
+#include "audio/AlertSound.h"
 
 namespace
 {
@@ -64,6 +65,7 @@ void vxApplication::initialise (const String&)
     ImportStaging::clearAbandoned (SystemData::getTempFolder());
 
     AudioDeviceChoice::openDevice (*deviceManager, systemData->audioDeviceState.get());
+    alertSound = new AlertSound (*deviceManager);
 
     mainWindow = std::make_unique<MainWindow>();
 
@@ -105,6 +107,7 @@ void vxApplication::shutdown()
     delete undoManager;     undoManager = nullptr;
     delete commandManager;  commandManager = nullptr;
     delete formatManager;   formatManager = nullptr;
+    delete alertSound;      alertSound = nullptr;
     delete deviceManager;   deviceManager = nullptr;
     delete systemData;      systemData = nullptr;
 }

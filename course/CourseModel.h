@@ -195,6 +195,7 @@ public:
     // or shows its review information with the choice "Stop review"
     // ("Sentence stop review").
     void toggleNeedReview();
+    void toggleNeedReview (int index);
     // Moves on to the next due card, or ends the day's review of the course
     // with its prompts.
     void continueReview();
@@ -231,6 +232,7 @@ public:
     void stopPlaybackRequested (SentenceComponent* card) override;
     void sentenceReviewed (SentenceComponent* card, bool counted) override;
     void sentenceReviewFailed (SentenceComponent* card) override;
+    void sentenceJoinReviewRequested (SentenceComponent* card) override;
 
     //==============================================================================
     // ValueTree::Listener: every change of the tree, also by undo and redo.

@@ -83,8 +83,20 @@ void CourseModel::rescheduleSentence (int index, bool correct)
 
 void CourseModel::toggleNeedReview()
 {
-    const int index = currentIndex;
+    toggleNeedReview (currentIndex);
+}
 
+void CourseModel::sentenceJoinReviewRequested (SentenceComponent* card)
+{
+    // The card's own sentence, whichever is current meanwhile.
+    const int index = getCardIndex (card);
+
+    if (index >= 0 && ! (bool) courseTree.getChild (index)[NeedReview])
+        toggleNeedReview (index);
+}
+
+void CourseModel::toggleNeedReview (int index)
+{
     if (! isPositiveAndBelow (index, getNumSentences()))
         return;
 

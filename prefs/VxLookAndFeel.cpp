@@ -1,4 +1,6 @@
 #include "prefs/VxLookAndFeel.h"
+#include "app/Globals.h"
+#include "audio/AlertSound.h"
 
 namespace
 {
@@ -143,6 +145,14 @@ Font VxLookAndFeel::getTextButtonFont (TextButton&, int) { return getDefaultFont
 Font VxLookAndFeel::getAlertWindowMessageFont()          { return getDefaultFont(); }
 Font VxLookAndFeel::getAlertWindowFont()                 { return getDefaultFont(); }
 Font VxLookAndFeel::getPopupMenuFont()                   { return getDefaultFont(); }
+
+void VxLookAndFeel::playAlertSound()
+{
+    // The sentence player plays at the mixer's volume, which the waveforms
+    // follow too.
+    if (alertSound != nullptr)
+        alertSound->play (waveformGain);
+}
 
 Font VxLookAndFeel::getAlertWindowTitleFont()
 {

@@ -38,6 +38,10 @@ public:
     Font getAlertWindowTitleFont() override;
     Font getPopupMenuFont() override;
 
+    // The program's own alert sound at the mixer's volume (JUCE's on Linux
+    // writes a bell character to the terminal).
+    void playAlertSound() override;
+
     // Message boxes and progress windows: a small icon inside the box at the
     // left of the title, the text beside it (where the window lays it out).
     void drawAlertBox (Graphics&, AlertWindow&, const Rectangle<int>& textArea, TextLayout&) override;

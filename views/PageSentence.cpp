@@ -1,4 +1,5 @@
 #include "views/PageSentence.h"
+#include "app/window/CommandCenter.h"
 #include "app/window/CommandIds.h"
 #include "app/window/SentenceMenu.h"
 #include "app/Globals.h"
@@ -26,6 +27,82 @@ TextLabel::TextEditorWithMenu::TextEditorWithMenu (TextLabel& owner)
 }
 
 TextLabel::TextEditorWithMenu::~TextEditorWithMenu() = default;
+
+void TextLabel::TextEditorWithMenu::addPopupMenuItems (PopupMenu& menu, const MouseEvent* e)
+{
+    TextEditor::addPopupMenuItems (menu, e);
+
+    const bool hasSelection = ! getHighlightedRegion().isEmpty();
+    menu.addSeparator();
+    menu.addItem (googleTranslateItem, "Google " + TRANS ("Translate"), hasSelection);
+    menu.addItem (baiduTranslateItem, "Baidu " + TRANS ("Translate"), hasSelection);
+    menu.addSeparator();
+    menu.addItem (wikipediaItem, TRANS ("Wikipedia"), hasSelection);
+
+    // The exercises take the foreign text apart: on the native line they
+    // would put native words where the foreign text belongs.
+    if (&ownerLabel == &ownerLabel.getOwnerSentence().getForeignLabel())
+    {
+        menu.addSeparator();
+        menu.addItem (clozeItem, TRANS ("Cloze"), hasSelection);
+        menu.addItem (transcribeItem, TRANS ("Transcribe"), hasSelection);
+    }
+}
+
+void TextLabel::TextEditorWithMenu::performPopupMenuAction (int menuItemId)
+{
+    TextEditor::performPopupMenuAction (menuItemId);
+
+    const auto selection = getHighlightedText().trim();
+
+    if (selection.isEmpty())
+        return;
+
+    switch (menuItemId)
+    {
+        case googleTranslateItem:
+        case baiduTranslateItem:
+        case wikipediaItem:
+            CommandCenter::openWebPage (getLookUpAddress (menuItemId, selection));
+            break;
+
+        case clozeItem:
+        case transcribeItem:
+        {
+            auto& card = ownerLabel.getOwnerSentence();
+
+            if (&ownerLabel != &card.getForeignLabel() || ! card.getForeignText().contains (selection))
+                break;
+
+            // The label takes the new texts: its editor's unsaved contents
+            // go (this deletes the editor).
+            ownerLabel.hideEditor (true);
+
+            if (menuItemId == clozeItem)
+                card.makeCloze (selection);
+            else
+                card.makeTranscription (selection);
+
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+String TextLabel::TextEditorWithMenu::getLookUpAddress (int menuItemId, const String& text)
+{
+    const auto escaped = URL::addEscapeChars (text, false);
+
+    switch (menuItemId)
+    {
+        case googleTranslateItem: return "https://translate.google.com/#auto/zh-CN/" + escaped;
+        case baiduTranslateItem:  return "https://fanyi.baidu.com/#en/zh/" + escaped;
+        case wikipediaItem:       return "https://zh.wikipedia.org/wiki/" + escaped;
+        default:                  return {};
+    }
+}
 
 void TextLabel::mouseDown (const MouseEvent& e)
 {
@@ -114,6 +191,57 @@ void PageSentence::setNativeText (const String& text, bool notify)
 
     if (notify)
         labelTextChanged (nativeLabel.get());
+}
+
+String PageSentence::clozeText (const String& text, const String& part)
+{
+    const int at = text.indexOf (part);
+
+    if (part.isEmpty() || at < 0)
+        return text;
+
+    String blanks ("____");
+
+    for (auto c = part.getCharPointer(); ! c.isEmpty(); ++c)
+        if (*c == ' ')
+            blanks << " ____";
+
+    return text.substring (0, at) + blanks + text.substring (at + part.length());
+}
+
+void PageSentence::makeCloze (const String& part)
+{
+    const auto text = getForeignText();
+
+    if (part.isEmpty() || ! text.contains (part))
+        return;
+
+    Component::SafePointer<Component> safeThis (this);
+    setForeignText (part, true);
+
+    if (safeThis != nullptr)
+        setNativeText (clozeText (text, part), true);
+
+    if (safeThis != nullptr && ! needReview)
+        callListeners ([this] (SentenceComponent::Listener& l) { l.sentenceJoinReviewRequested (this); });
+}
+
+void PageSentence::makeTranscription (const String& part)
+{
+    const auto text = getForeignText();
+    const int at = text.indexOf (part);
+
+    if (part.isEmpty() || at < 0)
+        return;
+
+    Component::SafePointer<Component> safeThis (this);
+    setForeignText ({}, true);
+
+    if (safeThis != nullptr)
+        setNativeText (text.substring (0, at) + "*" + part + "*" + text.substring (at + part.length()), true);
+
+    if (safeThis != nullptr && ! needReview)
+        callListeners ([this] (SentenceComponent::Listener& l) { l.sentenceJoinReviewRequested (this); });
 }
 
 void PageSentence::labelTextChanged (Label* label)

@@ -24,6 +24,24 @@ public:
 
         TextLabel& getOwnerLabel() const noexcept { return ownerLabel; }
 
+        // The items after the standard ones: look-ups of the selection in
+        // outside translation services and the encyclopaedia, and on the
+        // foreign line the two exercises made of the selection.
+        enum MenuItemIds
+        {
+            googleTranslateItem = 0x50000,
+            baiduTranslateItem  = 0x50001,
+            wikipediaItem       = 0x50002,
+            clozeItem           = 0x50003,
+            transcribeItem      = 0x50004
+        };
+
+        void addPopupMenuItems (PopupMenu&, const MouseEvent*) override;
+        void performPopupMenuAction (int menuItemId) override;
+
+        // The page that looks the text up for one of the look-up items.
+        static String getLookUpAddress (int menuItemId, const String& text);
+
     private:
         TextLabel& ownerLabel;
 
@@ -67,6 +85,20 @@ public:
     TextLabel& getNativeLabel() const noexcept { return *nativeLabel; }
     TextLabel& getForeignMark() const noexcept { return *foreignMark; }
     TextLabel& getNativeMark() const noexcept { return *nativeMark; }
+
+    // Exercises made of a part of the foreign text, both undoable edits of
+    // the two texts; the sentence joins the review when it isn't in it.
+    // "Cloze": the native line gets the foreign text with a blank for each
+    // word of the part, the foreign line the part itself (the answer).
+    // "Transcribe": the native line gets the foreign text with the part
+    // between asterisks, the foreign line becomes empty. Nothing happens
+    // when the part isn't in the stored foreign text.
+    void makeCloze (const String& part);
+    void makeTranscription (const String& part);
+
+    // The foreign text with the first occurrence of part replaced by
+    // "____" and " ____" for every further word of it.
+    static String clozeText (const String& text, const String& part);
 
     // Fonts and colours of the texts from the settings.
     void applyTextStyle() override;

@@ -1,15 +1,88 @@
 #include "views/ReviewSentence.h"
+#include "app/window/CommandIds.h"
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "app/SystemData.h"
 
-ReviewSentence::ReviewSentence (AudioThumbnail& thumbnailToUse, int start, int end, bool due)
-    : PageSentence (thumbnailToUse, start, end), isDue (due)
+const String ReviewSentence::separatorCharacters (" .,?\"'!-/%@()+-*\\&#:;^=|$[]{}");
+
+//==============================================================================
+TransTextEditor::TransTextEditor (ReviewSentence& owner)
+    : TextEditor ("answerEditor"), ownerSentence (owner)
 {
-    answerEditor = std::make_unique<TextEditor> ("answerEditor");
-    answerEditor->setReadOnly (true);
-    addChildComponent (answerEditor.get());
 }
 
-ReviewSentence::~ReviewSentence() = default;
+TransTextEditor::~TransTextEditor() = default;
 
+void TransTextEditor::mouseDown (const MouseEvent& e)
+{
+    Component::SafePointer<Component> safeThis (this);
+    ownerSentence.mouseDown (e.getEventRelativeTo (&ownerSentence));
+
+    if (safeThis != nullptr)
+        TextEditor::mouseDown (e);
+}
+
+void TransTextEditor::mouseUp (const MouseEvent& e)
+{
+    Component::SafePointer<Component> safeThis (this);
+
+    // While typing the editor's own menu answers the right button.
+    if (! editing)
+        ownerSentence.mouseUp (e.getEventRelativeTo (&ownerSentence));
+
+    if (safeThis != nullptr)
+        TextEditor::mouseUp (e);
+}
+
+void TransTextEditor::mouseDoubleClick (const MouseEvent&)
+{
+    ownerSentence.openForTyping();
+}
+
+//==============================================================================
+ReviewSentence::ReviewSentence (AudioThumbnail& thumbnailToUse, int start, int end, bool due)
+    : PageSentence (thumbnailToUse, start, end), triesLeft (getAllowedTries()), isDue (due)
+{
+    answerEditor = std::make_unique<TransTextEditor> (*this);
+    answerEditor->setReadOnly (true);
+    answerEditor->setCaretVisible (false);
+    answerEditor->setPopupMenuEnabled (false);
+    answerEditor->setMouseCursor (MouseCursor::NormalCursor);
+    answerEditor->setColour (TextEditor::backgroundColourId, Colours::transparentBlack);
+    answerEditor->setColour (TextEditor::shadowColourId, Colours::transparentBlack);
+    answerEditor->addListener (this);
+    addChildComponent (answerEditor.get());
+
+    interpretButton = std::make_unique<TextButton>();
+    interpretButton->setSize (22, 22);
+    interpretButton->setTooltip (TRANS ("Interpret and contrast audition"));
+    interpretButton->setColour (TextButton::buttonColourId, Colours::red);
+    interpretButton->addListener (this);
+    addChildComponent (interpretButton.get());
+
+    applyTextStyle();
+}
+
+ReviewSentence::~ReviewSentence()
+{
+    // A card deleted while its editor is typing leaves no modal component
+    // behind.
+    if (answerEditor->isCurrentlyModal (false))
+        answerEditor->exitModalState (0);
+}
+
+int ReviewSentence::getAllowedTries()
+{
+    return systemData != nullptr ? systemData->atMostWhenReviewWrong : 2;
+}
+
+bool ReviewSentence::isTypedReviewCounted()
+{
+    return systemData != nullptr && systemData->transWhenReview;
+}
+
+//==============================================================================
 void ReviewSentence::setNeedReview (bool shouldNeedReview)
 {
     needReview = shouldNeedReview;
@@ -17,15 +90,136 @@ void ReviewSentence::setNeedReview (bool shouldNeedReview)
     if (! shouldNeedReview)
         isDue = false;
 
+    if (! isDue)
+        lockAnswer();
+
     answerEditor->setVisible (needReview && isDue);
+    interpretButton->setVisible (needReview && isDue);
     foreignLabel->setVisible (! isDue);
     resized();
     repaint();
 }
 
+void ReviewSentence::resized()
+{
+    PageSentence::resized();
+
+    if (needReview && isDue)
+    {
+        interpretButton->setTopLeftPosition (1, 4);
+        answerEditor->setBounds (foreignLabel->getBounds());
+    }
+}
+
+void ReviewSentence::applyTextStyle()
+{
+    PageSentence::applyTextStyle();
+
+    if (systemData == nullptr || answerEditor == nullptr)
+        return;
+
+    answerEditor->applyFontToAllText (systemData->foreignFont.withStyle (systemData->foreignFontStyle));
+    answerEditor->setColour (TextEditor::focusedOutlineColourId, systemData->pageReviewThumbColour.withAlpha (0.6f));
+}
+
+//==============================================================================
 bool ReviewSentence::answerMatches() const
 {
     return answerEditor->getText().trim() == foreignLabel->getText().trim();
+}
+
+int ReviewSentence::firstDifference (const String& reference, const String& typed)
+{
+    const int n = jmin (reference.length(), typed.length());
+    auto a = reference.getCharPointer();
+    auto b = typed.getCharPointer();
+
+    for (int i = 0; i < n; ++i)
+        if (a.getAndAdvance() != b.getAndAdvance())
+            return i;
+
+    return jmax (0, n);
+}
+
+void ReviewSentence::markFirstDifference (int from)
+{
+    if (! needReview)
+        return;
+
+    auto& editor = *answerEditor;
+    editor.setVisible (true);
+    editor.setReadOnly (false);
+    editor.setCaretVisible (true);
+
+    if (editor.isShowing())
+        editor.grabKeyboardFocus();
+
+    const auto typed = editor.getText().trim();
+    int end = typed.length();
+
+    for (int i = jmax (0, from); i < typed.length(); ++i)
+    {
+        if (separatorCharacters.containsChar (typed[i]))
+        {
+            end = i;
+            break;
+        }
+    }
+
+    if (end == from)
+        end = from + 1;
+
+    editor.setHighlightedRegion ({ from, jmax (from, end) });
+}
+
+void ReviewSentence::lockAnswer()
+{
+    auto& editor = *answerEditor;
+    editor.setReadOnly (true);
+    editor.setCaretVisible (false);
+    editor.setPopupMenuEnabled (false);
+    editor.setMouseCursor (MouseCursor::NormalCursor);
+    editor.setHighlightedRegion ({});
+    editor.setCaretPosition (0);
+
+    if (editor.isCurrentlyModal (false))
+        editor.exitModalState (0);
+
+    editor.editing = false;
+}
+
+void ReviewSentence::openForTyping()
+{
+    if (answerMatches())
+        return;
+
+    auto& editor = *answerEditor;
+    editor.setReadOnly (false);
+    editor.setCaretVisible (true);
+    editor.setMouseCursor (MouseCursor::IBeamCursor);
+    editor.setPopupMenuEnabled (true);
+    editor.editing = true;
+
+    if (systemData != nullptr)
+    {
+        editor.applyColourToAllText (systemData->foreignTextColour);
+        editor.applyFontToAllText (editor.getFont().withStyle (Font::plain));
+    }
+
+    if (! editor.isCurrentlyModal (false))
+    {
+        editor.enterModalState (false);
+
+        if (editor.isShowing())
+            editor.grabKeyboardFocus();
+    }
+
+    if (editor.getText().isEmpty() || editor.getText() == " ")
+        editor.setText ({}, true);
+
+    editor.selectAll();
+
+    callListeners ([this] (SentenceComponent::Listener& l) { l.stopPlaybackRequested (this); });
 }
 
 bool ReviewSentence::beginAnswer()
@@ -33,11 +227,124 @@ bool ReviewSentence::beginAnswer()
     if (! isDue || answerMatches())
         return false;
 
-    answerEditor->setReadOnly (false);
-    answerEditor->setCaretVisible (true);
+    markFirstDifference (0);
 
-    if (answerEditor->isShowing())
-        answerEditor->grabKeyboardFocus();
+    auto& editor = *answerEditor;
+
+    if (systemData != nullptr)
+    {
+        editor.applyColourToAllText (systemData->foreignTextColour);
+        editor.applyFontToAllText (systemData->foreignFont.withStyle (systemData->foreignFontStyle));
+    }
+
+    editor.editing = true;
+
+    if (! editor.isCurrentlyModal (false))
+        editor.enterModalState (false);
+
+    if (editor.isShowing())
+        editor.grabKeyboardFocus();
 
     return true;
+}
+
+//==============================================================================
+void ReviewSentence::buttonClicked (Button* button)
+{
+    if (button != interpretButton.get())
+        return;
+
+    Component::SafePointer<Component> safeThis (this);
+    callListeners ([this] (SentenceComponent::Listener& l) { l.sentenceMouseDown (this); });
+
+    if (safeThis != nullptr)
+        callListeners ([this] (SentenceComponent::Listener& l) { l.sentenceClicked (this, 0); });
+
+    if (commandManager != nullptr)
+        commandManager->invokeDirectly (CommandIds::interpretCurrentSentence, true);
+}
+
+void ReviewSentence::textEditorReturnKeyPressed (TextEditor& editor)
+{
+    if (&editor == answerEditor.get())
+        checkAnswer();
+}
+
+void ReviewSentence::textEditorEscapeKeyPressed (TextEditor& editor)
+{
+    if (&editor != answerEditor.get())
+        return;
+
+    answerEditor->setText ({}, false);
+    lockAnswer();
+    triesLeft = getAllowedTries();
+}
+
+void ReviewSentence::reportReviewed (bool counted)
+{
+    callListeners ([this, counted] (SentenceComponent::Listener& l) { l.sentenceReviewed (this, counted); });
+}
+
+void ReviewSentence::reportFailureOnce()
+{
+    if (failureReported || ! isTypedReviewCounted())
+        return;
+
+    failureReported = true;
+    callListeners ([this] (SentenceComponent::Listener& l) { l.sentenceReviewFailed (this); });
+}
+
+void ReviewSentence::checkAnswer()
+{
+    --triesLeft;
+
+    if (triesLeft >= 0 && answerMatches())
+    {
+        lockAnswer();
+        reportReviewed (isTypedReviewCounted() && ! failureReported);
+        return;
+    }
+
+    const auto firstWrong = [this] { return firstDifference (foreignLabel->getText().trim(),
+                                                             answerEditor->getText().trim()); };
+
+    if (triesLeft > 0)
+    {
+        getLookAndFeel().playAlertSound();
+        markFirstDifference (firstWrong());
+        return;
+    }
+
+    if (answerMatches())
+    {
+        lockAnswer();
+        reportReviewed (false);
+        return;
+    }
+
+    // The last try failed: it counts as a failure once, whether the learner
+    // tries again, cancels or starts over with Escape.
+    getLookAndFeel().playAlertSound();
+    Component::SafePointer<ReviewSentence> safeThis (this);
+    reportFailureOnce();
+
+    if (safeThis == nullptr)
+        return;
+
+    const bool tryAgain = Dialogs::askOkCancel (MessageBoxIconType::InfoIcon, TRANS ("Incorrect!"),
+                                                TRANS ("If you want to know the correct answer,") + "\r\n"
+                                                    + TRANS ("try again or cancel, and please press [ctrl + G]."),
+                                                TRANS ("Try again"), TRANS ("Cancel"));
+    if (safeThis == nullptr)
+        return;
+
+    if (tryAgain)
+    {
+        markFirstDifference (firstWrong());
+        return;
+    }
+
+    lockAnswer();
+    answerEditor->applyColourToAllText (Colours::red);
+    answerEditor->applyFontToAllText (answerEditor->getFont().boldened());
 }

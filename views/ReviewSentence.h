@@ -2,9 +2,40 @@
 
 #include "views/PageSentence.h"
 
+class ReviewSentence;
+
+// The answer editor of a review card: locked (read-only, no caret) until the
+// learner opens it for typing by a double-click or the card's beginAnswer.
+class TransTextEditor : public TextEditor
+{
+public:
+    explicit TransTextEditor (ReviewSentence& owner);
+    ~TransTextEditor() override;
+
+    ReviewSentence& getOwnerSentence() const noexcept { return ownerSentence; }
+    bool isEditing() const noexcept { return editing; }
+
+    void mouseDown (const MouseEvent&) override;
+    void mouseUp (const MouseEvent&) override;
+    void mouseDoubleClick (const MouseEvent&) override;
+
+private:
+    friend class ReviewSentence;
+
+    ReviewSentence& ownerSentence;
+    bool editing = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransTextEditor)
+};
+
 // The page card of a sentence while its course is being reviewed. A due card
-// asks for the foreign text in its answer editor instead of showing it.
-class ReviewSentence : public PageSentence
+// asks for the foreign text in its answer editor instead of showing it:
+// Return checks the answer, marks the first wrong word and counts the tries
+// down ("AtMostWhenReviewWrong"); the result goes to the listeners, which
+// reschedule the sentence.
+class ReviewSentence : public PageSentence,
+                       public Button::Listener,
+                       public TextEditor::Listener
 {
 public:
     // isDue: the sentence is unfamiliar and its review date has come.
@@ -23,12 +54,49 @@ public:
     // answered, with the keyboard focus; false otherwise.
     bool beginAnswer();
 
-    TextEditor& getAnswerEditor() const noexcept { return *answerEditor; }
+    // Opens the editor for typing as a double-click on it does.
+    void openForTyping();
 
-protected:
-    std::unique_ptr<TextEditor> answerEditor;
-    bool isDue = false;
+    // Ends typing: read-only, no caret, no selection, out of the modal state.
+    void lockAnswer();
+
+    // Selects the word of the typed text that starts at `from` (up to the
+    // next separator character), or the single character there.
+    void markFirstDifference (int from);
+
+    int getTriesLeft() const noexcept { return triesLeft; }
+
+    TransTextEditor& getAnswerEditor() const noexcept { return *answerEditor; }
+    TextButton& getInterpretButton() const noexcept { return *interpretButton; }
+
+    // The characters that end a word when the wrong word is marked.
+    static const String separatorCharacters;
+
+    // The index of the first character at which the typed text differs from
+    // the reference (the shorter length when one is the start of the other).
+    static int firstDifference (const String& reference, const String& typed);
+
+    void applyTextStyle() override;
+    void resized() override;
+
+    void buttonClicked (Button*) override;
+    void textEditorReturnKeyPressed (TextEditor&) override;
+    void textEditorEscapeKeyPressed (TextEditor&) override;
 
 private:
+    void checkAnswer();
+    void reportReviewed (bool counted);
+    void reportFailureOnce();
+    static bool isTypedReviewCounted();
+    static int getAllowedTries();
+
+    std::unique_ptr<TransTextEditor> answerEditor;
+    std::unique_ptr<TextButton> interpretButton;
+    int triesLeft = 2;
+    bool isDue = false;
+    // The last try failed and was reported: whatever follows (Cancel,
+    // Escape, a later right answer) doesn't count it as known.
+    bool failureReported = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReviewSentence)
 };

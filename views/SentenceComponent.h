@@ -30,6 +30,9 @@ public:
         virtual void stopPlaybackRequested (SentenceComponent* card) = 0;
         virtual void sentenceReviewed (SentenceComponent* card, bool counted) = 0;
         virtual void sentenceReviewFailed (SentenceComponent* card) = 0;
+        // The card's own sentence joins the review (an exercise was made of
+        // it); nothing when it is already in it.
+        virtual void sentenceJoinReviewRequested (SentenceComponent* card) = 0;
     };
 
     SentenceComponent (AudioThumbnail& thumbnail, int startSample, int endSample);

@@ -482,7 +482,7 @@ bool CommandCenter::openWebPage (const String& address)
     if (address.trim().isEmpty() || ! (scheme == "http" || scheme == "https") || url.getDomain().isEmpty())
         return false;
 
-    return url.launchInDefaultBrowser();
+    return Dialogs::openWebPage (address.trim());
 }
 
 //==============================================================================

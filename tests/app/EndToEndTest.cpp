@@ -1,9 +1,10 @@
 // The built program driven by key presses under the test display, as a
 // learner uses it: a recording is opened from the command line, split at
 // its pauses, played with the sentence loop, a sentence is marked unfamiliar
-// and given its text, the course is archived; on a later day it is due and
-// reviewed. Each step is photographed in the English and in the Chinese
-// interface; the pictures are kept as test artefacts.
+// and given its text, the course is archived; on later days it is due and
+// reviewed by typing the sentence from memory (a wrong word marked, the
+// tries counted). Each step is photographed in the English and in the
+// Chinese interface; the pictures are kept as test artefacts.
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
 #include "support/AppProcess.h"
@@ -124,6 +125,14 @@ namespace
             runProcess ({ "xdotool", "windowfocus", id });
             Thread::sleep (200);
             runProcess ({ "xdotool", "key", "--delay", "80", keys });
+
+            // Until the box has gone, so that the next one is not taken for it.
+            EXPECT_TRUE (waitUntil ([&]
+            {
+                String out;
+                runProcess ({ "xdotool", "search", "--all", "--onlyvisible", "--pid", String (app.pid), "--name", "." }, &out, 10000);
+                return ! StringArray::fromLines (out).contains (id);
+            }, 60000)) << "the box \"" << title << "\" stayed";
             return true;
         }
 
@@ -141,6 +150,16 @@ namespace
             EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
         }
     };
+
+    // The course's one unfamiliar sentence.
+    const XmlElement* unfamiliarSentence (const XmlElement& course)
+    {
+        for (auto* s : course.getChildWithTagNameIterator (SENTENCE.toString()))
+            if (s->getBoolAttribute (NeedReview))
+                return s;
+
+        return nullptr;
+    }
 
     // Moves every date of the archived course's schedule back by two days,
     // as if the learner came back when the course is due.
@@ -262,45 +281,80 @@ TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
         EXPECT_EQ (mobileFiles.size(), 1);
     }
 
-    ASSERT_TRUE (makeLibraryCourseDue());
-
+    // Reviewing on later days: the due course opens at start-up with its
+    // due card asking for the sentence, which the learner types from memory.
+    struct Review
     {
-        // The review is finished without typing the due sentence: its
-        // dictation card is another step of the learner's work.
-        auto& settings = systemData->getProperties();
-        systemData->reloadSettingsFile();
-        settings.setValue ("TransWhenReview", "0");
-        ASSERT_TRUE (systemData->writeSettingsFile());
-    }
+        int allowedTries;
+        const char* firstTry;     // wrong
+        const char* correction;   // typed over what the wrong try selected
+        bool incorrectBox;        // the last try failed: "Incorrect!", "Try again"
+        int totalReviews, correctTimes;
+    };
 
-    const auto packedBefore = libraryPackages()[0].getLastModificationTime();
+    const Review reviews[] = {
+        { 2, "Good mourning, everyone.", "rning", false, 1, 1 },
+        { 1, "Good evening, everyone.", "morning", true, 2, 0 },
+    };
 
+    for (auto& review : reviews)
     {
-        // Reviewing, on a later day: the due course opens at start-up.
+        ASSERT_TRUE (makeLibraryCourseDue());
+
+        {
+            auto& settings = systemData->getProperties();
+            systemData->reloadSettingsFile();
+            settings.setValue ("TransWhenReview", "1");
+            settings.setValue ("AtMostWhenReviewWrong", review.allowedTries);
+            ASSERT_TRUE (systemData->writeSettingsFile());
+        }
+
+        const auto packedBefore = libraryPackages()[0].getLastModificationTime();
+        const auto reviewDateBefore = [] {
+            auto course = CourseFiles::readPackageXml (libraryPackages()[0]);
+            auto* sentence = course != nullptr ? unfamiliarSentence (*course) : nullptr;
+            return sentence != nullptr ? sentence->getStringAttribute (NextReviewDate) : String();
+        }();
+
         RunningApp app;
         Driver vx { app, shots, step };
+        const String round (review.incorrectBox ? "-last-try" : "");
         ASSERT_TRUE (app.start());
         ASSERT_TRUE (waitForWindow (app.pid, "^vX - ", 120000)) << "the due course was not opened";
         EXPECT_TRUE (waitUntil ([] { return tempCourse() != nullptr; }, 60000));
-        vx.photograph ("review-opened");
+        vx.photograph ("review-opened" + round);
 
-        vx.key ("space");
-        Thread::sleep (1500);
-        vx.photograph ("review-playing");
-        vx.key ("space");
+        // A wrong try selects its first wrong word: typing replaces it.
+        vx.type (review.firstTry);
+        vx.key ("Return");
 
-        vx.key ("F2");
-        ASSERT_TRUE (vx.answerBox (TRANS ("Congratulations!"), "Return", "review-finished"));
+        if (review.incorrectBox)
+            ASSERT_TRUE (vx.answerBox (TRANS ("Incorrect!"), "Return", "review-incorrect"));
+        else
+            vx.photograph ("review-wrong-word-selected");
+
+        vx.type (review.correction);
+        vx.key ("Return");
+
+        // The last due card answered: the day's review of the course is done.
+        ASSERT_TRUE (vx.answerBox (TRANS ("Congratulations!"), "Return", "review-completed" + round));
+        ASSERT_TRUE (vx.answerBox (TRANS ("Congratulations!"), "Return"));
         ASSERT_TRUE (waitUntil ([] { return tempCourse() == nullptr; }, 60000)) << "the review did not finish";
-        // The note on the finished review, once the box has gone.
-        vx.photograph ("review-noted");
+        vx.photograph ("review-noted" + round);
         EXPECT_EQ (app.quit(), 0);
-    }
 
-    auto course = CourseFiles::readPackageXml (libraryPackages()[0]);
-    ASSERT_NE (course, nullptr);
-    EXPECT_NE (libraryPackages()[0].getLastModificationTime(), packedBefore);
-    EXPECT_TRUE (CourseDates::parseDate (course->getStringAttribute (NextReviewDate)) >= Time::getCurrentTime() - RelativeTime::days (1));
+        // The answers went into the library's package.
+        auto course = CourseFiles::readPackageXml (libraryPackages()[0]);
+        ASSERT_NE (course, nullptr);
+        EXPECT_NE (libraryPackages()[0].getLastModificationTime(), packedBefore);
+        auto* sentence = unfamiliarSentence (*course);
+        ASSERT_NE (sentence, nullptr);
+        EXPECT_TRUE (sentence->getBoolAttribute (NeedReview));
+        EXPECT_EQ (sentence->getIntAttribute (TotalReviews), review.totalReviews);
+        EXPECT_EQ (sentence->getIntAttribute (CorrectTimes), review.correctTimes);
+        EXPECT_NE (sentence->getStringAttribute (NextReviewDate), reviewDateBefore);
+        EXPECT_TRUE (CourseDates::parseDate (sentence->getStringAttribute (NextReviewDate)) > Time::getCurrentTime());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Languages, EndToEnd, ::testing::Values (1, 2, 3),

@@ -27,6 +27,7 @@ namespace
         void stopPlaybackRequested (SentenceComponent*) override {}
         void sentenceReviewed (SentenceComponent*, bool) override {}
         void sentenceReviewFailed (SentenceComponent*) override {}
+        void sentenceJoinReviewRequested (SentenceComponent*) override {}
 
         std::vector<String>& log;
         String id;

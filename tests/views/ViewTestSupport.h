@@ -34,8 +34,9 @@ struct RecordingSentenceListener : public SentenceComponent::Listener
     void foreignTextEdited (SentenceComponent*, const String& t) override { calls.push_back ("foreign " + t); }
     void nativeTextEdited (SentenceComponent*, const String& t) override { calls.push_back ("native " + t); }
     void stopPlaybackRequested (SentenceComponent*) override { calls.push_back ("stop"); }
-    void sentenceReviewed (SentenceComponent*, bool) override { calls.push_back ("reviewed"); }
+    void sentenceReviewed (SentenceComponent*, bool counted) override { calls.push_back (counted ? "reviewed counted" : "reviewed"); }
     void sentenceReviewFailed (SentenceComponent*) override { calls.push_back ("failed"); }
+    void sentenceJoinReviewRequested (SentenceComponent*) override { calls.push_back ("join"); }
 
     std::vector<String> calls;
 };
