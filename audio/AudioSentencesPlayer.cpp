@@ -71,8 +71,12 @@ void AudioSentencesPlayer::waitUntilBuffered (int64 position)
 
     // A read tells the read-ahead thread where to go and says whether the
     // samples there are ready.
+    // A whole second ahead (or up to the end), so that a loaded machine's
+    // read-ahead does not starve the first blocks, which a faster speed
+    // takes quicker.
     const int numChannels = jmax (1, (int) bufferedReader->numChannels);
-    const int numSamples = (int) jmin ((int64) 256, bufferedReader->lengthInSamples - position);
+    const int numSamples = (int) jmin ((int64) jmax (256.0, bufferedReader->sampleRate),
+                                       bufferedReader->lengthInSamples - position);
     HeapBlock<int> scratch ((size_t) (numChannels * numSamples));
     HeapBlock<int*> channels ((size_t) numChannels + 1, true);
 
