@@ -87,9 +87,11 @@ TEST (TimeStretchAudioSource, StretchesAWholeToneKeepingItsPitch)
 {
     for (auto engine : { TimeStretchAudioSource::defaultEngine })
     {
-        for (double speed : { 0.5, 0.75, 1.25, 1.5 })
+        for (auto [speed, blockSize] : { std::pair { 0.5, 512 }, { 0.75, 512 }, { 1.25, 512 }, { 1.5, 512 },
+                                         { 1.5, 1024 }, { 1.5, 441 }, { 0.5, 2048 } })
         {
-            SCOPED_TRACE ((engine == TimeStretchAudioSource::Engine::finer ? "R3 at " : "R2 at ") + String (speed));
+            SCOPED_TRACE ((engine == TimeStretchAudioSource::Engine::finer ? "R3 at " : "R2 at ") + String (speed)
+                          + " in blocks of " + String (blockSize));
             auto input = tone();
             TimeStretchAudioSource source (memory (input), 1, rate, engine);
             source.setSpeed (speed);
@@ -97,7 +99,7 @@ TEST (TimeStretchAudioSource, StretchesAWholeToneKeepingItsPitch)
             source.setNextReadPosition (0);
 
             std::vector<int64> positions;
-            const auto out = playToEnd (source, 512, &positions);
+            const auto out = playToEnd (source, blockSize, &positions);
             const auto span = halfAmplitudeSpan (out);
             const double expected = rate / speed;
 
@@ -117,8 +119,8 @@ TEST (TimeStretchAudioSource, StretchesAWholeToneKeepingItsPitch)
             const auto lastInside = std::find_if (positions.begin(), positions.end(),
                                                   [&] (int64 p) { return p > source.getTotalLength(); });
             ASSERT_NE (lastInside, positions.end());
-            EXPECT_GE ((lastInside - positions.begin() + 1) * 512, span.second) << "ended before its last samples";
-            EXPECT_NEAR ((double) positions[(size_t) (middle / 512)], rate / 2, rate * 0.05);
+            EXPECT_GE ((lastInside - positions.begin() + 1) * blockSize, span.second) << "ended before its last samples";
+            EXPECT_NEAR ((double) positions[(size_t) (middle / blockSize)], rate / 2, rate * 0.05);
         }
     }
 }
