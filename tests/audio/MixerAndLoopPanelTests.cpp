@@ -309,7 +309,11 @@ TEST (MixerAndLoopPanel, PhotographedInEachLanguage)
     {
         systemData->language = language;
         systemData->installTranslation();
+        // The interface font of the language, as the program sets it up.
         VxLookAndFeel::setInterfaceLanguage (language);
+        VxLookAndFeel lookAndFeel;
+        lookAndFeel.applyDefaultTypeface();
+        LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         MixerAndLoopPanel panel (controller, player);
         panel.toggleSentenceLoop();
 
@@ -326,5 +330,6 @@ TEST (MixerAndLoopPanel, PhotographedInEachLanguage)
         file.deleteFile();
         FileOutputStream out (file);
         PNGImageFormat().writeImageToStream (panel.createComponentSnapshot (panel.getLocalBounds()), out);
+        LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 }
