@@ -257,6 +257,8 @@ const std::vector<SystemData::Setting>& SystemData::getSettings()
         { "MobUnfTimes", &S::mobUnfTimes, 3 },
         { "MobUnfInterval", &S::mobUnfInterval, 0.9 },
         { "MobUnTipSound", &S::mobUnTipSound, "1" },
+        { "PlaybackSpeed", &S::playbackSpeed, 1.0 },
+        { "SpeedClimb", &S::speedClimb, "0" },
     };
     return settings;
 }

@@ -47,7 +47,7 @@ public:
     bool reloadSettingsFile();
 
     // Every key of the typed settings, in declaration order (from
-    // "Language" to "MobUnTipSound").
+    // "Language" to "SpeedClimb").
     static StringArray getSettingKeys();
 
     // Reads or writes one typed setting by key, as the settings file holds it
@@ -109,6 +109,10 @@ public:
     int mobNonUnfTimes = 1, mobUnfTimes = 3;
     double mobUnfInterval = 0.9;
     bool mobUnTipSound = true;
+    // The listening speed of the sentence player ("PlaybackSpeed") and the
+    // sentence loop's climb from it to normal speed ("SpeedClimb").
+    double playbackSpeed = 1.0;
+    bool speedClimb = false;
 
     // The study span being timed.
     uint32 timingStartMs = 0;

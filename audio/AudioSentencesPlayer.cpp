@@ -18,6 +18,7 @@ void AudioSentencesPlayer::reset()
     transportSource.stop();
     transportSource.setSource (nullptr);
     effectSource.reset();
+    stretchSource = nullptr;
     bufferedReader = nullptr;
     gain = 1.0f;
 }
@@ -32,6 +33,7 @@ void AudioSentencesPlayer::loadSentence (AudioFormatReader* reader)
     if (reader == nullptr)
     {
         effectSource.reset();
+        stretchSource = nullptr;
         bufferedReader = nullptr;
         stop(); // tells playbackStopped and listens again
         return;
@@ -43,7 +45,14 @@ void AudioSentencesPlayer::loadSentence (AudioFormatReader* reader)
     // them (a block that is not ready yet plays as silence).
     auto* buffered = new BufferingAudioReader (reader, readAheadThread, (int) jmax (8192.0, sourceRate * 2.0));
     buffered->setReadTimeout (0);
-    effectSource = std::make_unique<EffectAudioSource> (buffered, true);
+    // The stretcher is made here, on the message thread, with all its buffers.
+    auto readerSource = std::make_unique<AudioFormatReaderSource> (buffered, true);
+    readerSource->setLooping (false);
+    auto stretched = std::make_unique<TimeStretchAudioSource> (std::move (readerSource), (int) reader->numChannels,
+                                                               sourceRate);
+    stretched->setSpeed (speed.load());
+    stretchSource = stretched.get();
+    effectSource = std::make_unique<EffectAudioSource> (std::move (stretched));
     bufferedReader = buffered;
     waitUntilBuffered (0);
     effectSource->setInitialGain (gain.load());
@@ -62,8 +71,12 @@ void AudioSentencesPlayer::waitUntilBuffered (int64 position)
 
     // A read tells the read-ahead thread where to go and says whether the
     // samples there are ready.
+    // A whole second ahead (or up to the end), so that a loaded machine's
+    // read-ahead does not starve the first blocks, which a faster speed
+    // takes quicker.
     const int numChannels = jmax (1, (int) bufferedReader->numChannels);
-    const int numSamples = (int) jmin ((int64) 256, bufferedReader->lengthInSamples - position);
+    const int numSamples = (int) jmin ((int64) jmax (256.0, bufferedReader->sampleRate),
+                                       bufferedReader->lengthInSamples - position);
     HeapBlock<int> scratch ((size_t) (numChannels * numSamples));
     HeapBlock<int*> channels ((size_t) numChannels + 1, true);
 
@@ -96,4 +109,12 @@ void AudioSentencesPlayer::setVolume (float newGain)
 
     if (effectSource != nullptr)
         effectSource->gain = newGain;
+}
+
+void AudioSentencesPlayer::setSpeed (double newSpeed)
+{
+    speed = jlimit (TimeStretchAudioSource::minimumSpeed, TimeStretchAudioSource::maximumSpeed, newSpeed);
+
+    if (stretchSource != nullptr)
+        stretchSource->setSpeed (speed.load());
 }

@@ -2,6 +2,7 @@
 
 #include "audio/TransportPlayer.h"
 #include "audio/EffectAudioSource.h"
+#include "audio/TimeStretchAudioSource.h"
 
 // Plays one sentence of the open course at a time, at the learner's volume.
 // Its AudioSourcePlayer is not an audio callback of the device manager: the
@@ -12,6 +13,10 @@
 // audio thread only copies samples that are already in memory: it never
 // reads the file or decodes. Loading a sentence and starting at a new place
 // wait (on the message thread) until the first samples there are ready.
+//
+// Between the decoded samples and the volume a time-stretcher plays the
+// sentence at the learner's speed with the pitch kept (left out at 1.0).
+// The transport's position and length stay in the recording's time.
 class AudioSentencesPlayer : public TransportPlayer<AudioSentencesPlayer>
 {
 public:
@@ -39,14 +44,21 @@ public:
     void setVolume (float newGain);
     float getVolume() const noexcept { return gain.load(); }
 
+    // The listening speed (0.5 - 1.5, 1.0 = as recorded); a change is heard
+    // from the next block on, also in the middle of a sentence.
+    void setSpeed (double newSpeed);
+    double getSpeed() const noexcept { return speed.load(); }
+
 private:
     bool hasSource() const override { return effectSource != nullptr; }
     void waitUntilBuffered (int64 position);
 
     TimeSliceThread readAheadThread { "Sentence read-ahead" };
     AudioFormatReader* bufferedReader = nullptr; // owned by effectSource
+    TimeStretchAudioSource* stretchSource = nullptr; // owned by effectSource
     std::unique_ptr<EffectAudioSource> effectSource;
     std::atomic<float> gain { 1.0f };
+    std::atomic<double> speed { 1.0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioSentencesPlayer)
 };

@@ -1,9 +1,15 @@
 #include "audio/EffectAudioSource.h"
 
 EffectAudioSource::EffectAudioSource (AudioFormatReader* reader, bool deleteReaderWhenDeleted)
-    : source (std::make_unique<AudioFormatReaderSource> (reader, deleteReaderWhenDeleted))
 {
-    source->setLooping (false);
+    auto readerSource = std::make_unique<AudioFormatReaderSource> (reader, deleteReaderWhenDeleted);
+    readerSource->setLooping (false);
+    source = std::move (readerSource);
+}
+
+EffectAudioSource::EffectAudioSource (std::unique_ptr<PositionableAudioSource> input)
+    : source (std::move (input))
+{
 }
 
 EffectAudioSource::~EffectAudioSource() = default;

@@ -2,7 +2,7 @@
 
 #include "app/JuceHeader.h"
 
-// A positionable source over one audio reader that applies a smoothed gain:
+// A positionable source over one audio reader (or another source) that applies a smoothed gain:
 // a change of `gain` takes effect over the next block as a linear ramp from
 // the gain reached at the end of the previous block. Used by the sentence
 // player and the renderer.
@@ -11,6 +11,8 @@ class EffectAudioSource : public PositionableAudioSource
 public:
     // `deleteReaderWhenDeleted` says whether the source deletes the reader.
     EffectAudioSource (AudioFormatReader* reader, bool deleteReaderWhenDeleted);
+    // Over any positionable source (which it owns), for example a stretched one.
+    explicit EffectAudioSource (std::unique_ptr<PositionableAudioSource> input);
     ~EffectAudioSource() override;
 
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
@@ -30,7 +32,7 @@ public:
     std::atomic<float> gain { 1.0f };
 
 private:
-    std::unique_ptr<AudioFormatReaderSource> source;
+    std::unique_ptr<PositionableAudioSource> source;
     CriticalSection lock;
     float lastGain = 1.0f;
 

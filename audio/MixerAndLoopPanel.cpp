@@ -103,10 +103,31 @@ MixerAndLoopPanel::MixerAndLoopPanel (LoopController& c, AudioSentencesPlayer& p
     courseTimesSlider->setColour (Slider::textBoxBackgroundColourId, Colour (0xffeaeaea));
     addAndMakeVisible (*courseTimesSlider);
 
-    for (auto* s : { volumeSlider.get(), timesSlider.get(), intervalSlider.get(), courseTimesSlider.get() })
+    speedGroup = makeGroup (TRANS ("Speed"), Colour (0xff888888));
+    addAndMakeVisible (*speedGroup);
+
+    speedSlider = std::make_unique<Slider> (Slider::LinearHorizontal, Slider::TextBoxRight);
+    speedSlider->setTextBoxStyle (Slider::TextBoxRight, false, 55, 20);
+    speedSlider->setRange (0.5, 1.5, 0.05);
+    speedSlider->textFromValueFunction = [] (double v) { return String (v, 2) + String::fromUTF8 ("\xc3\x97"); };
+    speedSlider->valueFromTextFunction = [] (const String& t) { return t.retainCharacters ("0123456789.").getDoubleValue(); };
+    speedSlider->setDoubleClickReturnValue (true, 1.0);
+    speedSlider->setValue (controller.getPlaybackSpeed(), dontSendNotification);
+    speedSlider->setColour (Slider::trackColourId, Colour (0xccaaaaaa));
+    speedSlider->setColour (Slider::textBoxTextColourId, panelText);
+    speedSlider->setColour (Slider::textBoxBackgroundColourId, Colours::transparentBlack);
+    speedSlider->setColour (Slider::textBoxOutlineColourId, Colours::transparentBlack);
+    speedSlider->updateText();
+    addAndMakeVisible (*speedSlider);
+
+    speedClimbToggle = makeToggle (TRANS ("Climb to normal speed"));
+    speedClimbToggle->setToggleState (controller.isSpeedClimbOn(), dontSendNotification);
+    addAndMakeVisible (*speedClimbToggle);
+
+    for (auto* s : { volumeSlider.get(), timesSlider.get(), intervalSlider.get(), courseTimesSlider.get(), speedSlider.get() })
         s->addListener (this);
 
-    for (auto* b : { sentenceLoopToggle.get(), courseLoopToggle.get() })
+    for (auto* b : { sentenceLoopToggle.get(), courseLoopToggle.get(), speedClimbToggle.get() })
         b->addListener (this);
 
     volumeSlider->setExplicitFocusOrder (7);
@@ -115,10 +136,13 @@ MixerAndLoopPanel::MixerAndLoopPanel (LoopController& c, AudioSentencesPlayer& p
     intervalSlider->setExplicitFocusOrder (10);
     courseLoopToggle->setExplicitFocusOrder (11);
     courseTimesSlider->setExplicitFocusOrder (12);
+    speedSlider->setExplicitFocusOrder (13);
+    speedClimbToggle->setExplicitFocusOrder (14);
 
     setControlEnabled (*timesSlider, false);
     setControlEnabled (*intervalSlider, false);
     setControlEnabled (*courseTimesSlider, false);
+    setControlEnabled (*speedClimbToggle, false);
 
     meterThread = std::make_unique<TimeSliceThread> ("Mixer meter thread");
     leftMeter = std::make_unique<LevelMeterComponent>();
@@ -141,7 +165,7 @@ MixerAndLoopPanel::MixerAndLoopPanel (LoopController& c, AudioSentencesPlayer& p
         addedToDevice = true;
     }
 
-    setSize (305, 305);
+    setSize (305, 375);
 }
 
 MixerAndLoopPanel::~MixerAndLoopPanel()
@@ -193,6 +217,12 @@ void MixerAndLoopPanel::toggleCourseLoop()
     courseLoopToggle->setToggleState (! courseLoopToggle->getToggleState(), sendNotificationSync);
 }
 
+void MixerAndLoopPanel::showSpeed (double speed, bool climb)
+{
+    speedSlider->setValue (speed, dontSendNotification);
+    speedClimbToggle->setToggleState (climb, dontSendNotification);
+}
+
 void MixerAndLoopPanel::paint (Graphics& g)
 {
     g.fillAll (Colour (0xff333333));
@@ -211,6 +241,9 @@ void MixerAndLoopPanel::resized()
     sentenceLoopToggle->setBounds (164, 243, 123, 25);
     courseLoopToggle->setBounds (96, 275, 100, 25);
     courseTimesSlider->setBounds (208, 278, 87, 22);
+    speedGroup->setBounds (11, 303, 283, 66);
+    speedSlider->setBounds (20, 318, 265, 24);
+    speedClimbToggle->setBounds (20, 342, 265, 24);
 
     const auto group = volumeGroup->getBounds();
     leftMeter->setBounds (group.getRight() + 20, group.getY() + 10, 10, group.getHeight() - 35);
@@ -279,6 +312,10 @@ void MixerAndLoopPanel::sliderValueChanged (Slider* slider)
     {
         controller.setCourseLoopTimes ((int) courseTimesSlider->getValue());
     }
+    else if (slider == speedSlider.get())
+    {
+        controller.setPlaybackSpeed (speedSlider->getValue());
+    }
 }
 
 void MixerAndLoopPanel::buttonClicked (Button* button)
@@ -288,6 +325,7 @@ void MixerAndLoopPanel::buttonClicked (Button* button)
         const bool on = isSentenceLoopOn();
         setControlEnabled (*timesSlider, on);
         setControlEnabled (*intervalSlider, on);
+        setControlEnabled (*speedClimbToggle, on);
         controller.setSentenceLoop (on, (int) timesSlider->getValue(), intervalSlider->getValue() / 100.0);
     }
     else if (button == courseLoopToggle.get())
@@ -295,6 +333,11 @@ void MixerAndLoopPanel::buttonClicked (Button* button)
         const bool on = isCourseLoopOn();
         controller.setCourseLoop (on);
         setControlEnabled (*courseTimesSlider, on);
+    }
+    else if (button == speedClimbToggle.get())
+    {
+        controller.setSpeedClimb (speedClimbToggle->getToggleState());
+        return;
     }
     else
     {

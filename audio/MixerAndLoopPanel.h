@@ -7,7 +7,8 @@ class AudioSentencesPlayer;
 class LoopController;
 
 // The mixer window, "Mixer And Loop Setup": the volume (0 to 600 %), the
-// sentence loop (times and the pause between plays), the course loop, and a
+// sentence loop (times and the pause between plays), the course loop, the
+// listening speed with the sentence loop's climb to normal speed, and a
 // stereo level meter of the sentence player's output.
 //
 // It is also the audio callback that connects the sentence player to the
@@ -35,6 +36,10 @@ public:
     void toggleSentenceLoop(); // with notification, as a click
     void toggleCourseLoop();
 
+    // Shows the speed and the climb (changed by a command) without telling
+    // the controller.
+    void showSpeed (double speed, bool climb);
+
     void paint (Graphics& g) override;
     void resized() override;
     void userTriedToCloseWindow() override;
@@ -52,6 +57,8 @@ public:
     Slider& getCourseTimesSlider() noexcept { return *courseTimesSlider; }
     ToggleButton& getSentenceLoopToggle() noexcept { return *sentenceLoopToggle; }
     ToggleButton& getCourseLoopToggle() noexcept { return *courseLoopToggle; }
+    Slider& getSpeedSlider() noexcept { return *speedSlider; }
+    ToggleButton& getSpeedClimbToggle() noexcept { return *speedClimbToggle; }
     LevelMeterComponent& getLeftMeter() noexcept { return *leftMeter; }
     LevelMeterComponent& getRightMeter() noexcept { return *rightMeter; }
 
@@ -76,6 +83,9 @@ private:
     std::unique_ptr<Label> intervalLabel;
     std::unique_ptr<ToggleButton> sentenceLoopToggle, courseLoopToggle;
     std::unique_ptr<Slider> courseTimesSlider;
+    std::unique_ptr<GroupComponent> speedGroup;
+    std::unique_ptr<Slider> speedSlider;
+    std::unique_ptr<ToggleButton> speedClimbToggle;
 
     bool addedToDevice = false;
     KeyListener* keyMappings = nullptr;

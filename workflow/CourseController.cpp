@@ -46,6 +46,14 @@ CourseController::CourseController()
     model = std::make_unique<CourseModel> (this);
     player = std::make_unique<AudioSentencesPlayer>();
     player->addListener (this);
+
+    if (systemData != nullptr)
+    {
+        playbackSpeed = snapSpeed (systemData->playbackSpeed);
+        speedClimbOn = systemData->speedClimb;
+    }
+
+    player->setSpeed (playbackSpeed);
 }
 
 CourseController::~CourseController()
@@ -77,6 +85,7 @@ void CourseController::attachComponent (Component* component)
     else if (auto* bar = dynamic_cast<StatusBar*> (component))
     {
         statusBar = bar;
+        showSpeed();
     }
     else if (auto* zone = dynamic_cast<FunctionZone*> (component))
     {
@@ -637,7 +646,7 @@ void CourseController::goToSentence (int target)
     loadSentenceIntoPlayer (target);
 
     if (wasActive)
-        player->play (0.0);
+        playSentence (0.0);
 
     model->highlightSentence (target, true);
     showPlaybackTime (target == 0 ? 0.0 : getThumbSeconds (target));

@@ -114,6 +114,18 @@ public:
     void dictateOn();
     void dictateOff();
 
+    // The listening speed ("PlaybackSpeed", 0.5 - 1.5 in steps of 0.05; the
+    // pitch is kept) and the slow-to-normal loop ("SpeedClimb"): with the
+    // learner's sentence loop of N plays, play k is at
+    // s + (1 - s)(k - 1)/(N - 1). The pauses between repetitions last the
+    // interval factor times the played duration (length / speed).
+    void changePlaybackSpeed (double delta); // the slower and faster commands
+    // The speed rounded to its 0.05 steps inside 0.5 - 1.5 (1.0 for nonsense).
+    static double snapSpeed (double speed);
+    static double climbSpeed (double setSpeed, int play, int plays);
+    // The speed that play `play` (1 = the first) of the current sentence gets.
+    double getSpeedOfPlay (int play) const;
+
     //==============================================================================
     // The playback state (for the commands, the mixer and tests).
     bool isSentenceLoopOn() const noexcept { return sentenceLoopOn; }
@@ -166,6 +178,10 @@ public:
     void setSentenceLoop (bool on, int times, double factor) override;
     void setCourseLoop (bool on) override { courseLoopOn = on; }
     void setCourseLoopTimes (int times) override { courseLoopTimes = times; }
+    double getPlaybackSpeed() const override { return playbackSpeed; }
+    void setPlaybackSpeed (double speed) override;
+    bool isSpeedClimbOn() const override { return speedClimbOn; }
+    void setSpeedClimb (bool on) override;
     void updateLoopIndicators() override;
     void waveformGainChanged() override;
 
@@ -179,6 +195,10 @@ private:
     void goToSentence (int target);
     // The player takes sentence `index` (nothing for an index outside).
     void loadSentenceIntoPlayer (int index);
+    // Plays the current sentence from `seconds` (negative: where it stands)
+    // at the speed of its next play.
+    void playSentence (double seconds);
+    void showSpeed();
     int getThumbX (int index) const;
     double getThumbSeconds (int index) const;
     // Stops the player when it plays or pauses between repetitions.
@@ -221,6 +241,10 @@ private:
     bool sentenceLoopOn = false;
     // Between "Dictate on" and "Dictate off" (the saved values are in use).
     bool dictating = false;
+    // The listening speed and the climb; the speed of the play before a pause.
+    double playbackSpeed = 1.0;
+    bool speedClimbOn = false;
+    double pauseSpeed = 1.0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CourseController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CourseController)

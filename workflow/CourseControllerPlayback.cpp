@@ -32,7 +32,7 @@ void CourseController::cueCurrentSentence (bool reload, const double& seconds)
         {
             stopTimer (intervalTimer);
             playCount = 0;
-            player->play (0.0);
+            playSentence (0.0);
         }
     }
 
@@ -49,6 +49,12 @@ void CourseController::loadCurrentSentence()
 void CourseController::loadSentenceIntoPlayer (int index)
 {
     player->loadSentence (model->createSentenceReader (index).release());
+}
+
+void CourseController::playSentence (double seconds)
+{
+    player->setSpeed (getSpeedOfPlay (playCount + 1));
+    player->play (seconds);
 }
 
 void CourseController::stopPlayback()
@@ -72,7 +78,7 @@ void CourseController::togglePlayback()
     if (isPlaybackActive())
         player->stop();
     else if (player->hasSentence())
-        player->play (-1.0);
+        playSentence (-1.0);
 }
 
 void CourseController::playbackStarted (AudioSentencesPlayer*)
@@ -100,6 +106,7 @@ void CourseController::playbackFinished (AudioSentencesPlayer*)
 
     if (sentenceLoopOn && ++playCount <= sentenceLoopTimes)
     {
+        pauseSpeed = player->getSpeed();
         intervalStartMs = Time::getMillisecondCounter();
         startTimer (intervalTimer, timerPeriodMs);
         return;
@@ -112,7 +119,7 @@ void CourseController::playbackFinished (AudioSentencesPlayer*)
     if (index < count - 1)
     {
         loadSentenceIntoPlayer (index + 1);
-        player->play (0.0);
+        playSentence (0.0);
         model->highlightSentence (index + 1, true);
         showPlaybackTime (getThumbSeconds (index + 1));
         startTimer (positionTimer, timerPeriodMs);
@@ -126,7 +133,7 @@ void CourseController::playbackFinished (AudioSentencesPlayer*)
 
         if (courseLoopOn && courseLoopCount < courseLoopTimes)
         {
-            player->play (0.0);
+            playSentence (0.0);
             startTimer (positionTimer, timerPeriodMs);
         }
         else
@@ -155,7 +162,8 @@ void CourseController::intervalTimerCallback()
 {
     const double length = player->getTransport().getLengthInSeconds();
     const uint32 elapsedMs = Time::getMillisecondCounter() - intervalStartMs;
-    const double targetMs = length * 1000.0 * intervalFactor;
+    // The pause follows the duration the learner heard.
+    const double targetMs = length / pauseSpeed * 1000.0 * intervalFactor;
 
     if ((double) elapsedMs < targetMs)
         return;
@@ -166,7 +174,7 @@ void CourseController::intervalTimerCallback()
 
     if (playCount < sentenceLoopTimes)
     {
-        player->play (0.0);
+        playSentence (0.0);
         startTimer (positionTimer, timerPeriodMs);
     }
     else
@@ -216,7 +224,7 @@ void CourseController::dictateOn()
     if (isTimerRunning (intervalTimer))
     {
         stopTimer (intervalTimer);
-        player->play (0.0);
+        playSentence (0.0);
     }
 }
 
@@ -256,4 +264,72 @@ void CourseController::showPlaybackTime (double seconds)
     setStatusField (StatusBar::playPosition, CourseDates::formatTimeText (seconds));
     setStatusField (StatusBar::sentenceLength, CourseDates::formatTimeText (model->getCurrentSentenceLength()));
     setStatusField (StatusBar::sentenceNumber, String (model->getCurrentIndex() + 1));
+}
+
+//==============================================================================
+double CourseController::snapSpeed (double speed)
+{
+    if (! std::isfinite (speed) || speed <= 0.0)
+        return 1.0;
+
+    return jlimit (0.5, 1.5, std::round (speed * 20.0) / 20.0);
+}
+
+double CourseController::climbSpeed (double setSpeed, int play, int plays)
+{
+    if (plays <= 1)
+        return setSpeed;
+
+    const int k = jlimit (1, plays, play);
+    return setSpeed + (1.0 - setSpeed) * (double) (k - 1) / (double) (plays - 1);
+}
+
+double CourseController::getSpeedOfPlay (int play) const
+{
+    // Dictation repeats at the learner's speed: its 100 plays are no climb.
+    if (speedClimbOn && sentenceLoopOn && ! dictating)
+        return climbSpeed (playbackSpeed, play, sentenceLoopTimes);
+
+    return playbackSpeed;
+}
+
+void CourseController::setPlaybackSpeed (double speed)
+{
+    playbackSpeed = snapSpeed (speed);
+
+    if (systemData != nullptr)
+        systemData->playbackSpeed = playbackSpeed;
+
+    // Heard at once, also in the middle of a play.
+    player->setSpeed (getSpeedOfPlay (playCount + 1));
+
+    if (mixerPanel != nullptr)
+        mixerPanel->showSpeed (playbackSpeed, speedClimbOn);
+
+    showSpeed();
+}
+
+void CourseController::changePlaybackSpeed (double delta)
+{
+    setPlaybackSpeed (playbackSpeed + delta);
+}
+
+void CourseController::setSpeedClimb (bool on)
+{
+    speedClimbOn = on;
+
+    if (systemData != nullptr)
+        systemData->speedClimb = on;
+
+    if (! player->isPlaying())
+        player->setSpeed (getSpeedOfPlay (playCount + 1));
+
+    if (mixerPanel != nullptr)
+        mixerPanel->showSpeed (playbackSpeed, speedClimbOn);
+}
+
+void CourseController::showSpeed()
+{
+    if (statusBar != nullptr)
+        statusBar->setSpeed (playbackSpeed);
 }

@@ -115,6 +115,9 @@ namespace
         { zoomOutPages, "Zoom out all pages", nullptr, "View", { '-', ctrl }, {}, 0, Rule::courseOpen },
         { pagesNoZoom, "All pages no zoom", nullptr, "View", { '0', ctrl }, {}, 0, Rule::courseOpen },
         { pagesArrange, "Pages horizontal/vertical arrange", nullptr, "View", { 'h', ctrl }, {}, 0, Rule::courseOpen },
+        { speedSlower, "Slower", "Listening speed 0.05 slower", "Play", { '[', ctrl }, {}, 0, Rule::courseOpen },
+        { speedFaster, "Faster", "Listening speed 0.05 faster", "Play", { ']', ctrl }, {}, 0, Rule::courseOpen },
+        { speedNormal, "Normal speed", "Listening speed back to 1.0", "Play", { '\\', ctrl }, {}, 0, Rule::courseOpen },
     };
 
     const Command* findCommand (CommandID id)
@@ -161,7 +164,8 @@ void CommandCenter::getAllCommands (Array<CommandID>& ids)
         ids.add (id);
 
     ids.addArray ({ enterSwitchInput, dictateOn, dictateOff, takeNotes, audioEffects,
-                    playStop, sentenceLoop, courseLoop, goToSentenceStart, goToCourseStart,
+                    playStop, sentenceLoop, courseLoop, speedSlower, speedFaster, speedNormal,
+                    goToSentenceStart, goToCourseStart,
                     goToPreviousSentence, goToNextSentence, goToLastSentence,
                     pageUp, pageDown, zoomInStrip, zoomOutStrip, zoomInPages, zoomOutPages, pagesNoZoom, pagesArrange,
                     popupSystemMenu, preferences, setupAudioDevices, editShortcuts, statisticsInfo,
@@ -333,6 +337,9 @@ bool CommandCenter::perform (const InvocationInfo& info)
         case playStop:           controller.togglePlayback(); break;
         case sentenceLoop:       toggleLoop (true); break;
         case courseLoop:         toggleLoop (false); break;
+        case speedSlower:        controller.changePlaybackSpeed (-0.05); break;
+        case speedFaster:        controller.changePlaybackSpeed (0.05); break;
+        case speedNormal:        controller.setPlaybackSpeed (1.0); break;
 
         case goToSentenceStart:     controller.goToStartOfCurrentSentence(); break;
         case goToCourseStart:       controller.goToFirstSentence(); break;

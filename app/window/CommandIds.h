@@ -2,7 +2,7 @@
 
 #include "app/JuceHeader.h"
 
-// The fixed IDs of the main window's commands (0x2001 to 0x2045). Keys, the
+// The fixed IDs of the main window's commands (0x2001 to 0x2048). Keys, the
 // function-zone buttons, the system menu and the sentence menu all reach
 // them through the process-wide command manager.
 namespace CommandIds
@@ -61,8 +61,11 @@ namespace CommandIds
         zoomInPages,
         zoomOutPages,
         pagesNoZoom,
-        pagesArrange
+        pagesArrange,
+        speedSlower,
+        speedFaster,
+        speedNormal
     };
 
-    static_assert (undo == 8226 && playStop == 8246 && pagesArrange == 8261, "the IDs are fixed");
+    static_assert (undo == 8226 && playStop == 8246 && pagesArrange == 8261 && speedNormal == 8264, "the IDs are fixed");
 }

@@ -50,6 +50,13 @@ StatusBar::StatusBar()
     noteLabel.setBorderSize ({ 1, 6, 1, 2 });
     addChildComponent (noteLabel);
 
+    speedLabel.setFont (Font (18.0f, Font::bold));
+    speedLabel.setJustificationType (Justification::centredRight);
+    speedLabel.setBorderSize ({ 1, 2, 1, 6 });
+    speedLabel.setSize (70, 20);
+    speedLabel.setTooltip (TRANS ("Listening speed"));
+    addChildComponent (speedLabel);
+
     updateTextColour();
 }
 
@@ -105,6 +112,14 @@ void StatusBar::updateTextColour()
         label->setColour (Label::textColourId, colour);
 
     noteLabel.setColour (Label::textColourId, colour);
+    speedLabel.setColour (Label::textColourId, colour);
+}
+
+void StatusBar::setSpeed (double speed)
+{
+    const bool normal = std::abs (speed - 1.0) < 0.001;
+    speedLabel.setText (normal ? String() : String (speed, 2) + String::fromUTF8 ("\xc3\x97"), dontSendNotification);
+    resized();
 }
 
 void StatusBar::showNote (const String& text, double seconds)
@@ -204,13 +219,19 @@ void StatusBar::resized()
         label (4).setTopLeftPosition (w - label (4).getWidth() - 10, 5);
     }
 
+    const bool showSpeed = speedLabel.getText().isNotEmpty() && visible.contains (4);
+    speedLabel.setVisible (showSpeed);
+
+    if (showSpeed)
+        speedLabel.setTopLeftPosition (label (4).getX() - speedLabel.getWidth(), 5);
+
     // A note takes the place of the labels on the left.
     if (noteLabel.isVisible())
     {
         for (int i : { 0, 1, 2, 3, 6 })
             visible.removeFirstMatchingValue (i);
 
-        const int rightGroup = visible.contains (4) ? label (4).getX() : w;
+        const int rightGroup = showSpeed ? speedLabel.getX() : visible.contains (4) ? label (4).getX() : w;
         const int right = jmin (noteRightEdge >= 0 ? noteRightEdge : w, rightGroup) - 4;
         noteLabel.setBounds (0, 5, jmax (0, right), 20);
     }

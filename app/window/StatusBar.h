@@ -6,6 +6,8 @@
 // number and length and the unfamiliar and total sentence counts, on the
 // right the play position and the course length. Narrow widths drop labels.
 //
+// Left of the play position stands the listening speed when it is not 1.0.
+//
 // A short note (what an archive or a finished review did) can stand for a
 // while over the left part of the bar, in place of the sentence's labels.
 class StatusBar : public Component,
@@ -41,6 +43,11 @@ public:
     // middle of the bar); -1: left of the play position.
     void setNoteRightEdge (int x);
 
+    // The listening speed, shown left of the play position ("0.75×") while
+    // it is not 1.0.
+    void setSpeed (double speed);
+    Label& getSpeedLabel() noexcept { return speedLabel; }
+
     static constexpr double defaultNoteSeconds = 20.0;
     // The text colour of every label from the "StatusbarTextColour" setting.
     void updateTextColour();
@@ -62,6 +69,7 @@ private:
     OwnedArray<Label> labels;
     Label noteLabel;
     int noteRightEdge = -1;
+    Label speedLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StatusBar)
 };

@@ -40,6 +40,7 @@ TEST_F (SettingsFixture, FreshStartHasEveryDefaultAndWritesOnlyTheFirstUseDate)
             { "PageNumberPlace", "5" },             { "AutoSplitIntervalMinLevel", "-42.0" },
             { "AudioRenderSampleRate", "44100.0" }, { "AudioRenderChanels", "1" },
             { "MobUnfInterval", "0.9" },            { "MobUnTipSound", "1" },
+            { "PlaybackSpeed", "1.0" },             { "SpeedClimb", "0" },
         };
 
         for (auto& c : cases)
@@ -52,7 +53,7 @@ TEST_F (SettingsFixture, FreshStartHasEveryDefaultAndWritesOnlyTheFirstUseDate)
         EXPECT_EQ (s.mainWindowState, "fs 50, 50, 800, 600");
         EXPECT_FLOAT_EQ (s.foreignFont.getHeight(), 22.0f);
         EXPECT_EQ (s.foreignFont.getTypefaceName(), VxLookAndFeel::getDefaultFont().getTypefaceName());
-        EXPECT_EQ (SystemData::getSettingKeys().size(), 58);
+        EXPECT_EQ (SystemData::getSettingKeys().size(), 60);
     }
 
     ASSERT_TRUE (settingsFile.existsAsFile());

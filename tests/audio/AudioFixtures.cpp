@@ -211,3 +211,58 @@ namespace fixtures
         return first < 0 ? std::pair<int, int> (0, 0) : std::pair<int, int> (first, last + 1);
     }
 }
+
+double fixtures::peakFrequency (const AudioBuffer<float>& b, int start, int length, double sampleRate,
+                                double low, double high, double step)
+{
+    const float* x = b.getReadPointer (0, start);
+    double best = low, bestPower = -1.0;
+
+    // Goertzel over each candidate frequency.
+    for (double f = low; f <= high; f += step)
+    {
+        const double coefficient = 2.0 * std::cos (MathConstants<double>::twoPi * f / sampleRate);
+        double s1 = 0.0, s2 = 0.0;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const double s0 = x[i] + coefficient * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+
+        const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+
+        if (power > bestPower)
+        {
+            bestPower = power;
+            best = f;
+        }
+    }
+
+    return best;
+}
+
+int fixtures::samplesLessGaps (const AudioBuffer<float>& b, int start, int end)
+{
+    int gaps = 0, run = 0;
+
+    for (int i = start; i < end; ++i)
+    {
+        if (b.getSample (0, i) == 0.0f)
+        {
+            ++run;
+            continue;
+        }
+
+        if (run >= 441)
+            gaps += run;
+
+        run = 0;
+    }
+
+    if (run >= 441)
+        gaps += run;
+
+    return end - start - gaps;
+}

@@ -80,3 +80,19 @@ namespace fixtures
     // first and one past the last; (0, 0) when none.
     std::pair<int, int> activeSpan (const AudioBuffer<float>& b, float threshold);
 }
+
+namespace fixtures
+{
+    // The frequency (searched from `low` to `high` Hz in steps of `step`) at
+    // which channel 0 of [start, start + length) has the most energy.
+    double peakFrequency (const AudioBuffer<float>& b, int start, int length, double sampleRate,
+                          double low = 50.0, double high = 2000.0, double step = 0.5);
+}
+
+namespace fixtures
+{
+    // The samples of channel 0 in [start, end) less the runs of exact silence
+    // of 10 ms or more in it: what a starved sound server's gaps leave of
+    // something played.
+    int samplesLessGaps (const AudioBuffer<float>& b, int start, int end);
+}

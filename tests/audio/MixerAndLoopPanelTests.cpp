@@ -5,6 +5,9 @@
 #include "audio/AudioSentencesPlayer.h"
 #include "audio/MixerAndLoopPanel.h"
 #include "app/Globals.h"
+#include "app/SystemData.h"
+#include "prefs/VxLookAndFeel.h"
+#include "support/SpokenFixture.h"
 
 namespace
 {
@@ -44,7 +47,7 @@ TEST (MixerAndLoopPanel, LaysOutItsControlsWithTheirColours)
     MixerAndLoopPanel panel (controller, player);
 
     EXPECT_EQ (panel.getWidth(), 305);
-    EXPECT_EQ (panel.getHeight(), 305);
+    EXPECT_EQ (panel.getHeight(), 375);
     EXPECT_TRUE (panel.isOpaque());
 
     struct Case { const char* name; Component* c; Rectangle<int> bounds; };
@@ -60,6 +63,9 @@ TEST (MixerAndLoopPanel, LaysOutItsControlsWithTheirColours)
         { "sentence loop", &panel.getSentenceLoopToggle(), { 164, 243, 123, 25 } },
         { "course loop", &panel.getCourseLoopToggle(), { 96, 275, 100, 25 } },
         { "course times", &panel.getCourseTimesSlider(), { 208, 278, 87, 22 } },
+        { "speed group", findChildWithText (panel, "Speed"), { 11, 303, 283, 66 } },
+        { "speed", &panel.getSpeedSlider(), { 20, 318, 265, 24 } },
+        { "climb", &panel.getSpeedClimbToggle(), { 20, 342, 265, 24 } },
         { "left meter", &panel.getLeftMeter(), { 111, 49, 10, 222 } },
         { "right meter", &panel.getRightMeter(), { 121, 49, 10, 222 } },
     };
@@ -94,13 +100,14 @@ TEST (MixerAndLoopPanel, LaysOutItsControlsWithTheirColours)
     struct Order { Component* c; int order; };
     for (auto& o : std::vector<Order> { { &panel.getVolumeSlider(), 7 }, { &panel.getSentenceLoopToggle(), 8 },
                                         { &panel.getTimesSlider(), 9 }, { &panel.getIntervalSlider(), 10 },
-                                        { &panel.getCourseLoopToggle(), 11 }, { &panel.getCourseTimesSlider(), 12 } })
+                                        { &panel.getCourseLoopToggle(), 11 }, { &panel.getCourseTimesSlider(), 12 },
+                                        { &panel.getSpeedSlider(), 13 }, { &panel.getSpeedClimbToggle(), 14 } })
         EXPECT_EQ (o.c->getExplicitFocusOrder(), o.order);
 
     // Corners of the background.
     auto shot = panel.createComponentSnapshot (panel.getLocalBounds());
     EXPECT_EQ (shot.getPixelAt (1, 1), Colour (0xff333333));
-    EXPECT_EQ (shot.getPixelAt (303, 303), Colour (0xff333333));
+    EXPECT_EQ (shot.getPixelAt (303, 373), Colour (0xff333333));
     saveSnapshot (panel, "mixer-and-loop-panel.png");
 }
 
@@ -112,6 +119,8 @@ TEST (MixerAndLoopPanel, SlidersStartFromThePlayerAndTheController)
     StubLoopController controller;
     controller.times = 7;
     controller.interval = 1.3;
+    controller.speed = 0.8;
+    controller.climb = true;
     MixerAndLoopPanel panel (controller, player);
 
     auto& volume = panel.getVolumeSlider();
@@ -128,6 +137,8 @@ TEST (MixerAndLoopPanel, SlidersStartFromThePlayerAndTheController)
     EXPECT_EQ (panel.getIntervalSlider().getValue(), 130.0);
     EXPECT_EQ (panel.getIntervalSlider().getMaximum(), 500.0);
     EXPECT_EQ (panel.getCourseTimesSlider().getValue(), 2.0);
+    EXPECT_DOUBLE_EQ (panel.getSpeedSlider().getValue(), 0.8);
+    EXPECT_TRUE (panel.getSpeedClimbToggle().getToggleState());
 
     // Nothing was sent while setting them up.
     EXPECT_EQ (controller.sentenceLoopCalls + controller.courseLoopCalls + controller.gainChanges, 0);
@@ -185,6 +196,33 @@ TEST (MixerAndLoopPanel, ControlsDriveTheControllerAndThePlayer)
     panel.toggleSentenceLoop();
     EXPECT_FALSE (controller.sentenceLoopOn);
     EXPECT_TRUE (enabledAs (panel.getTimesSlider(), false));
+
+    // The speed: 0.5 - 1.5 in steps of 0.05, double-click for 1.0, shown as
+    // "0.75×"; the climb goes with the sentence loop.
+    auto& speed = panel.getSpeedSlider();
+    EXPECT_EQ (speed.getMinimum(), 0.5);
+    EXPECT_EQ (speed.getMaximum(), 1.5);
+    EXPECT_EQ (speed.getInterval(), 0.05);
+    EXPECT_EQ (speed.getDoubleClickReturnValue(), 1.0);
+    speed.setValue (0.74, sendNotificationSync);
+    EXPECT_DOUBLE_EQ (controller.speed, 0.75);
+    EXPECT_EQ (speed.getTextFromValue (speed.getValue()), String::fromUTF8 ("0.75\xc3\x97"));
+    EXPECT_DOUBLE_EQ (speed.getValueFromText (String::fromUTF8 ("1.25\xc3\x97")), 1.25);
+
+    EXPECT_TRUE (enabledAs (panel.getSpeedClimbToggle(), false));
+    panel.toggleSentenceLoop();
+    EXPECT_TRUE (enabledAs (panel.getSpeedClimbToggle(), true));
+    panel.getSpeedClimbToggle().setToggleState (true, sendNotificationSync);
+    EXPECT_TRUE (controller.climb);
+    panel.toggleSentenceLoop();
+    EXPECT_TRUE (enabledAs (panel.getSpeedClimbToggle(), false));
+
+    // A command's change is shown without coming back.
+    panel.showSpeed (1.3, false);
+    EXPECT_DOUBLE_EQ (speed.getValue(), 1.3);
+    EXPECT_FALSE (panel.getSpeedClimbToggle().getToggleState());
+    EXPECT_DOUBLE_EQ (controller.speed, 0.75);
+    EXPECT_TRUE (controller.climb);
 
     // Volume: player gain and the waveform scale.
     panel.getVolumeSlider().setValue (150.0, sendNotificationSync);
@@ -254,5 +292,44 @@ TEST (MixerAndLoopPanel, MetersShowWhatThePlayerOutputs)
         EXPECT_NEAR (panel.getLeftMeter().getLevel(), c.left, 0.01f) << c.outputs << " outputs";
         EXPECT_NEAR (panel.getRightMeter().getLevel(), c.right, 0.01f) << c.outputs << " outputs";
         player.stop();
+    }
+}
+
+// The window as the learner sees it with the speed set and the climb on, in
+// English, Simplified and Traditional Chinese: every text translated.
+TEST (MixerAndLoopPanel, PhotographedInEachLanguage)
+{
+    ScopedServices services;
+    AudioSentencesPlayer player;
+    StubLoopController controller;
+    controller.speed = 0.75;
+    controller.climb = true;
+
+    for (int language : { 2, 3, 1 })
+    {
+        systemData->language = language;
+        systemData->installTranslation();
+        // The interface font of the language, as the program sets it up.
+        VxLookAndFeel::setInterfaceLanguage (language);
+        VxLookAndFeel lookAndFeel;
+        lookAndFeel.applyDefaultTypeface();
+        LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        MixerAndLoopPanel panel (controller, player);
+        panel.toggleSentenceLoop();
+
+        if (language != 1)
+        {
+            EXPECT_NE (findChildWithText (panel, TRANS ("Speed")), nullptr);
+            EXPECT_NE (TRANS ("Speed"), "Speed");
+            EXPECT_NE (TRANS ("Climb to normal speed"), "Climb to normal speed");
+        }
+
+        EXPECT_EQ (panel.getSpeedClimbToggle().getButtonText(), TRANS ("Climb to normal speed"));
+        const auto file = artefactsFolder().getChildFile (String ("mixer-and-loop-")
+                                                          + (language == 1 ? "en" : language == 2 ? "zh-hans" : "zh-hant") + ".png");
+        file.deleteFile();
+        FileOutputStream out (file);
+        PNGImageFormat().writeImageToStream (panel.createComponentSnapshot (panel.getLocalBounds()), out);
+        LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 }

@@ -8,6 +8,7 @@
 #include "app/SystemData.h"
 #include "views/ThumbsContainer.h"
 #include "workflow/CourseController.h"
+#include "audio/MixerAndLoopPanel.h"
 
 // The controller driving the sentence player on the private sound server's
 // device (the mixer window, which the open course creates, is the device's
@@ -129,6 +130,8 @@ namespace
         // Each end of a sentence the player reported: where its transport
         // stood, and the sentence's length, in samples.
         std::vector<std::pair<int64, int64>> ends;
+        // The player's speed at each start.
+        std::vector<double> speeds;
 
     private:
         void playbackFinished (AudioSentencesPlayer* p) override
@@ -136,7 +139,7 @@ namespace
             ends.push_back ({ p->getTransport().getNextReadPosition(), p->getTransport().getTotalLength() });
         }
 
-        void playbackStarted (AudioSentencesPlayer*) override {}
+        void playbackStarted (AudioSentencesPlayer* p) override { speeds.push_back (p->getSpeed()); }
         void playbackStopped (AudioSentencesPlayer*) override {}
 
         CourseController& controller;
@@ -433,4 +436,175 @@ TEST (PlaybackSequencing, DictateOnDuringAPause)
     // "Dictate off" without "Dictate on" leaves the loop alone.
     controller.dictateOff();
     EXPECT_EQ (controller.getSentenceLoopTimes(), 2);
+}
+
+namespace
+{
+    // The runs of sound on channel 0 (10 ms windows above RMS 0.02, gaps
+    // under 150 ms - a starved sound server's - bridged): (start, length) in
+    // samples.
+    std::vector<std::pair<int, int>> soundRuns (const AudioBuffer<float>& b)
+    {
+        std::vector<std::pair<int, int>> runs;
+        constexpr int window = 441;
+
+        for (int start = 0; start + window <= b.getNumSamples(); start += window)
+        {
+            if (fixtures::rms (b, 0, start, window) <= 0.02f)
+                continue;
+
+            if (! runs.empty() && start - (runs.back().first + runs.back().second) < 6615)
+                runs.back().second = start + window - runs.back().first;
+            else
+                runs.push_back ({ start, window });
+        }
+
+        return runs;
+    }
+}
+
+// The sentence loop at a slower speed, and climbing from it to normal
+// speed: each play at its speed, lasting length / speed at the sink, each
+// pause the interval factor times that played duration; the next sentence
+// starts again at the set speed.
+TEST (PlaybackSequencing, LoopAtASpeedAndClimbingToNormal)
+{
+    struct Case
+    {
+        const char* name;
+        double speed;
+        bool climb;
+        std::vector<double> playSpeeds;
+    };
+
+    const Case cases[] = {
+        { "at 0.75", 0.75, false, { 0.75, 0.75, 0.75 } },
+        { "climbing from 0.5", 0.5, true, { 0.5, 0.75, 1.0 } },
+    };
+
+    ScopedServices services (true);
+    constexpr double seconds = 1.2, factor = 0.5;
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        OpenCourse s (2, seconds);
+        ASSERT_TRUE (s.ok) << "no sound server";
+        auto& controller = s.controller();
+        controller.setSentenceLoop (true, 3, factor);
+        controller.setPlaybackSpeed (c.speed);
+        controller.setSpeedClimb (c.climb);
+
+        fixtures::SinkRecorder recorder;
+        ASSERT_TRUE (recorder.start());
+
+        Trace trace (controller);
+        controller.togglePlayback();
+        ASSERT_TRUE (trace.runUntil ([&] { return controller.getModel().getCurrentIndex() == 1; }, 120000)) << trace.text();
+        controller.togglePlayback();
+        const auto recorded = recorder.stopWhenQuiet();
+
+        ASSERT_EQ (trace.text(), "P0 -0 P0 -0 P0 -0 P1");
+        ASSERT_EQ (trace.speeds.size(), 4u);
+
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ (trace.speeds[i], c.playSpeeds[i]) << "play " << i + 1;
+
+        EXPECT_DOUBLE_EQ (trace.speeds[3], c.speed) << "the next sentence";
+
+        // The pauses as the controller meant them, none ended early.
+        std::vector<double> pauseTargets;
+
+        for (auto& step : trace.steps)
+        {
+            if (step.state == '-')
+            {
+                pauseTargets.push_back (step.pauseTargetMs);
+                EXPECT_GE (step.pauseMs, step.pauseTargetMs);
+            }
+        }
+
+        ASSERT_EQ (pauseTargets.size(), 3u);
+
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR (pauseTargets[i], seconds / c.playSpeeds[i] * factor * 1000.0, 1.0) << "pause " << i + 1;
+
+        // At the sink: three plays lasting length / speed (the start of the
+        // next sentence after them), with silences of about the pauses.
+        const auto runs = soundRuns (recorded);
+        ASSERT_GE (runs.size(), 3u);
+
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const auto played = fixtures::samplesLessGaps (recorded, runs[i].first, runs[i].first + runs[i].second);
+            EXPECT_NEAR (played / 44100.0, seconds / c.playSpeeds[i], 0.05 * seconds / c.playSpeeds[i]) << "play " << i + 1;
+
+            if (i + 1 < runs.size())
+            {
+                EXPECT_GT ((runs[i + 1].first - runs[i].first - runs[i].second) / 44100.0, 0.8 * pauseTargets[i] / 1000.0)
+                    << "pause " << i + 1;
+            }
+        }
+    }
+}
+
+// The speed commands step by 0.05 inside 0.5 - 1.5 and back to 1.0; the
+// setting, the mixer's slider and the status bar follow, and the status bar
+// shows the speed only when it is not 1.0.
+TEST (PlaybackSequencing, SpeedCommandsStepTheSpeedEverywhere)
+{
+    ScopedServices services (true);
+    systemData->playbackSpeed = 0.8; // the setting, read at start
+    OpenCourse s (1, 0.6);
+    ASSERT_TRUE (s.ok) << "no sound server";
+    auto& controller = s.controller();
+    auto& speedLabel = s.main.getStatusBar().getSpeedLabel();
+    EXPECT_DOUBLE_EQ (controller.getPlaybackSpeed(), 0.8);
+    EXPECT_DOUBLE_EQ (controller.getMixerPanel()->getSpeedSlider().getValue(), 0.8);
+    EXPECT_TRUE (speedLabel.isVisible());
+
+    struct Case { const char* name; std::function<void()> act; double speed; };
+    const Case cases[] = {
+        { "slower", [&] { controller.changePlaybackSpeed (-0.05); }, 0.75 },
+        { "faster", [&] { controller.changePlaybackSpeed (0.05); }, 0.8 },
+        { "four slower", [&] { for (int i = 0; i < 4; ++i) controller.changePlaybackSpeed (-0.05); }, 0.6 },
+        { "not below 0.5", [&] { for (int i = 0; i < 10; ++i) controller.changePlaybackSpeed (-0.05); }, 0.5 },
+        { "normal", [&] { controller.setPlaybackSpeed (1.0); }, 1.0 },
+        { "not above 1.5", [&] { for (int i = 0; i < 30; ++i) controller.changePlaybackSpeed (0.05); }, 1.5 },
+        { "nonsense is normal", [&] { controller.setPlaybackSpeed (std::nan ("")); }, 1.0 },
+        { "off the steps", [&] { controller.setPlaybackSpeed (0.83); }, 0.85 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.act();
+        EXPECT_DOUBLE_EQ (controller.getPlaybackSpeed(), c.speed);
+        EXPECT_DOUBLE_EQ (controller.getPlayer().getSpeed(), c.speed);
+        EXPECT_DOUBLE_EQ (systemData->playbackSpeed, c.speed);
+        EXPECT_DOUBLE_EQ (controller.getMixerPanel()->getSpeedSlider().getValue(), c.speed);
+        EXPECT_EQ (speedLabel.isVisible(), c.speed != 1.0);
+
+        if (c.speed != 1.0)
+        {
+            EXPECT_EQ (speedLabel.getText(), String (c.speed, 2) + String::fromUTF8 ("\xc3\x97"));
+        }
+    }
+
+    // The climb's speeds, and none while dictating.
+    controller.setPlaybackSpeed (0.6);
+    controller.setSpeedClimb (true);
+    EXPECT_TRUE (systemData->speedClimb);
+    controller.setSentenceLoop (true, 5, 0.5);
+    const double expected[] = { 0.6, 0.7, 0.8, 0.9, 1.0 };
+
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_NEAR (controller.getSpeedOfPlay (k), expected[k - 1], 1e-9) << k;
+
+    EXPECT_DOUBLE_EQ (CourseController::climbSpeed (0.6, 1, 1), 0.6);
+    controller.dictateOn();
+    EXPECT_DOUBLE_EQ (controller.getSpeedOfPlay (3), 0.6);
+    controller.dictateOff();
+    controller.setSentenceLoop (false, 5, 0.5);
+    EXPECT_DOUBLE_EQ (controller.getSpeedOfPlay (3), 0.6);
 }

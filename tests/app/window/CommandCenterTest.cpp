@@ -94,6 +94,9 @@ namespace
             { 8246, "Play/Stop", "Play", { key (KeyPress::spaceKey) }, readOnly, "B" },
             { 8247, "On/off sentence loop", "Play", { key ('l', ctrl) }, 0, "B" },
             { 8248, "On/off course loop", "Play", { key ('e', ctrl) }, 0, "B" },
+            { 8262, "Slower", "Play", { key ('[', ctrl) }, 0, "B" },
+            { 8263, "Faster", "Play", { key (']', ctrl) }, 0, "B" },
+            { 8264, "Normal speed", "Play", { key ('\\', ctrl) }, 0, "B" },
             { 8249, "Go to start of current sentence", "Play", { key (KeyPress::homeKey) }, 0, "B" },
             { 8250, "Go to start of course", "Play", { key (KeyPress::homeKey, ctrl) }, 0, "B" },
             { 8252, "Go to previous sentence", "Play", { key (KeyPress::upKey), key (KeyPress::leftKey) }, 0, "B" },
@@ -223,7 +226,7 @@ TEST (CommandCenter, DeclaresEveryCommandWithItsKeysCategoryAndFlags)
 
     Array<CommandID> ids;
     f.center().getAllCommands (ids);
-    ASSERT_EQ (ids.size(), 69);
+    ASSERT_EQ (ids.size(), 72);
 
     auto* keys = commandManager->getKeyMappings();
 
@@ -247,10 +250,21 @@ TEST (CommandCenter, DeclaresEveryCommandWithItsKeysCategoryAndFlags)
         EXPECT_NE (commandManager->getCommandForID (e.id), nullptr);
     }
 
+    // No default key serves two commands.
+    Array<KeyPress> seen;
+
+    for (auto& e : expectedCommands())
+        for (auto& k : e.keys)
+        {
+            EXPECT_FALSE (seen.contains (k)) << k.getTextDescription() << " of " << e.name;
+            seen.add (k);
+        }
+
     // The descriptions that differ from the names.
     const std::pair<CommandID, const char*> descriptions[] = {
         { undo, "Undo action" }, { redo, "Redo action" }, { aboutWindow, "Open about window" },
         { newCourse, "Load audio file to learn" }, { merge, "Merge" },
+        { speedSlower, "Listening speed 0.05 slower" }, { speedNormal, "Listening speed back to 1.0" },
     };
 
     for (auto& [id, text] : descriptions)

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The sentence player's time-stretcher beside the `rubberband` command-line
+# tool, on a long spoken recording made here:
+#   bench/time-stretch.sh [BUILD_DIR] [MINUTES]
+# MINUTES (default 10) of mono 44.1 kHz speech (espeak-ng phrases with
+# pauses). For the R3 ("finer") and R2 ("faster") engines at the speeds 0.5,
+# 0.75 and 1.25 (and the bypass at 1.0):
+#   bench_time_stretch  the cost of each 512-sample callback as a share of its
+#                       period (mean, 99th percentile, maximum) and the whole
+#                       run's real-time factor (played duration / CPU time)
+#   rubberband          the command-line tool stretching the same file with
+#                       the same engine (-3 / -2, offline), real-time factor
+#                       (output duration / wall time)
+# and the ratio of the two real-time factors.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build}")
+minutes=${2:-10}
+stretch="$build/bench/bench_time_stretch"
+[ -x "$stretch" ] || { echo "build $stretch first" >&2; exit 2; }
+command -v rubberband > /dev/null || { echo "rubberband (package rubberband-cli) is missing" >&2; exit 2; }
+
+work=$(mktemp -d /tmp/vx-bench-stretch-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home"
+mkdir -p "$HOME"
+cd "$work"
+
+echo "Making ${minutes} minutes of speech in $work ..."
+phrases=("The quick brown fox jumps over the lazy dog near the river bank."
+         "She sells sea shells by the sea shore every summer morning."
+         "Learning English by listening is hard but rewarding work."
+         "Could you tell me the way to the nearest railway station?")
+pauses=(0.8 0.3 1.2 0.6)
+parts=()
+for i in "${!phrases[@]}"; do
+    espeak-ng -v en-us -s 150 -w "s$i.wav" "${phrases[$i]}"
+    sox "s$i.wav" -r 44100 -c 1 -b 16 "p$i.wav"
+    sox -n -r 44100 -c 1 -b 16 "q$i.wav" trim 0 "${pauses[$i]}"
+    parts+=("p$i.wav" "q$i.wav")
+done
+sox "${parts[@]}" segment.wav
+segment=$(soxi -D segment.wav)
+repeats=$(awk -v m="$minutes" -v s="$segment" 'BEGIN { r = int(m * 60 / s); print (r < 1 ? 0 : r - 1) }')
+sox segment.wav talk.wav repeat "$repeats"
+length=$(soxi -D talk.wav)
+echo "length: $(soxi -d talk.wav), $(nproc) cores"
+
+printf "\n%-7s %6s %11s %10s %10s %10s %14s %11s\n" engine speed "mean share" "p99 share" "max share" "vX rtf" "rubberband rtf" "vX / cli"
+for engine in finer faster; do
+    flag=$([ "$engine" = finer ] && echo -3 || echo -2)
+    "$stretch" talk.wav "$engine" 1.0 0.5 0.75 1.25 > out.txt
+    while read -r line; do
+        speed=$(sed -n 's/.*speed=\([0-9.]*\).*/\1/p' <<< "$line")
+        mean=$(sed -n 's/.*mean_share=\([0-9.]*\).*/\1/p' <<< "$line")
+        p99=$(sed -n 's/.*p99_share=\([0-9.]*\).*/\1/p' <<< "$line")
+        max=$(sed -n 's/.*max_share=\([0-9.]*\).*/\1/p' <<< "$line")
+        rtf=$(sed -n 's/.*rtf=\([0-9.]*\).*/\1/p' <<< "$line")
+        if [ "$speed" = "1.00" ]; then
+            printf "%-7s %6s %11s %10s %10s %10s %14s %11s\n" "$engine" "$speed" "$mean" "$p99" "$max" "$rtf" "-" "-"
+            continue
+        fi
+        ratio=$(awk -v s="$speed" 'BEGIN { printf "%.6f", 1 / s }')
+        /usr/bin/time -f "%e" -o time.txt rubberband -q "$flag" -t "$ratio" talk.wav stretched.wav > /dev/null 2>&1
+        wall=$(cat time.txt)
+        cli=$(awk -v l="$length" -v r="$ratio" -v w="$wall" 'BEGIN { printf "%.1f", l * r / (w > 0 ? w : 0.01) }')
+        awk -v e="$engine" -v s="$speed" -v m="$mean" -v p="$p99" -v x="$max" -v v="$rtf" -v c="$cli" 'BEGIN {
+            printf "%-7s %6s %11s %10s %10s %10s %14s %11.2f\n", e, s, m, p, x, v, c, v / c }'
+    done < out.txt
+done

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include "audio/AudioFixtures.h"
+#include "audio/StubLoopController.h"
+#include "support/TestSupport.h"
+#include "support/SpokenFixture.h"
+#include "course/CourseTestSupport.h"
+#include "audio/AudioSentencesPlayer.h"
+#include "audio/MixerAndLoopPanel.h"
+#include "app/Globals.h"
+
+// The sentence player at other speeds than 1.0, judged by what reached the
+// private sound server's sink.
+namespace
+{
+    struct EndCounter : public AudioSentencesPlayer::Listener
+    {
+        void playbackFinished (AudioSentencesPlayer*) override { ++finished; }
+        void playbackStarted (AudioSentencesPlayer*) override {}
+        void playbackStopped (AudioSentencesPlayer*) override {}
+        int finished = 0;
+    };
+
+    // Plays the reader once at `speed` through the mixer panel; what the sink got.
+    AudioBuffer<float> playOnce (AudioFormatReader* reader, double speed)
+    {
+        AudioSentencesPlayer player;
+        StubLoopController controller;
+        EndCounter counter;
+        player.addListener (&counter);
+        MixerAndLoopPanel panel (controller, player);
+        player.setSpeed (speed);
+
+        fixtures::SinkRecorder recorder;
+        if (! recorder.start())
+            return {};
+
+        runMessageLoopUntil ([] { return false; }, 200);
+        player.loadSentence (reader);
+        player.play (0.0);
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return counter.finished > 0; }, 60000));
+        auto recorded = recorder.stopWhenQuiet();
+        player.removeListener (&counter);
+        return recorded;
+    }
+}
+
+// A second of 440 Hz at each speed reaches the sink lasting 1/speed s, still
+// at 440 Hz.
+TEST (AudioSentencesPlayer, PlaysAToneAtEachSpeedWithItsPitch)
+{
+    ScopedServices services (true);
+    ASSERT_NE (deviceManager->getCurrentAudioDevice(), nullptr) << "no sound server";
+    TemporaryFile wav (".wav");
+    ASSERT_TRUE (fixtures::writeWav (wav.getFile(), 1, 44100.0, 44100, fixtures::sine (440.0, 0.5f)));
+
+    for (double speed : { 0.5, 0.75, 1.25, 1.5 })
+    {
+        SCOPED_TRACE (speed);
+        const auto recorded = playOnce (fixtures::openWav (wav.getFile()).release(), speed);
+        ASSERT_GT (recorded.getNumSamples(), 0) << "no recording";
+
+        // From the first to the last sample over half the amplitude, less
+        // the silent gaps of a starved sound server: within 3 % of 1/speed.
+        // A loaded machine's sound server also drops a late block now and
+        // then (measured: up to about 2,000 samples a second, at 1.0 too),
+        // so the lower bound leaves room for that; the block-by-block test of
+        // the stretcher holds its length to 1 %.
+        const auto half = fixtures::activeSpan (recorded, 0.25f);
+        const auto heard = fixtures::samplesLessGaps (recorded, half.first, half.second) / 44100.0;
+        EXPECT_LT (heard, 1.03 / speed);
+        EXPECT_GT (heard, 1.0 / speed - 0.05);
+
+        const auto span = fixtures::activeSpan (recorded, 0.05f);
+        ASSERT_GT (span.second - span.first, 16384);
+        EXPECT_NEAR (fixtures::peakFrequency (recorded, (span.first + span.second) / 2 - 8192, 16384, 44100.0),
+                     440.0, 4.4);
+    }
+}
+
+// At 1.0 the sink gets exactly the samples the reader gives (16-bit ones,
+// so exact through the sound server's formats), in order.
+TEST (AudioSentencesPlayer, NormalSpeedReachesTheSinkUnchanged)
+{
+    ScopedServices services (true);
+    ASSERT_NE (deviceManager->getCurrentAudioDevice(), nullptr) << "no sound server";
+    TemporaryFile wav (".wav");
+    Random random (15);
+    ASSERT_TRUE (fixtures::writeWav (wav.getFile(), 1, 44100.0, 44100, [&] (int, int64 i)
+    {
+        // A tone with a little noise: no sample repeats by chance.
+        return 0.4f * (float) std::sin (i * 0.0627) + 0.05f * (random.nextFloat() - 0.5f);
+    }));
+
+    const auto recorded = playOnce (fixtures::openWav (wav.getFile()).release(), 1.0);
+    AudioBuffer<float> expected (1, 44100);
+    fixtures::openWav (wav.getFile())->read (&expected, 0, 44100, 0, true, false);
+
+    auto nonZero = [] (const AudioBuffer<float>& b)
+    {
+        std::vector<int> samples;
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            if (const auto v = (int) std::lround (b.getSample (0, i) * 32768.0f); v != 0)
+                samples.push_back (v);
+        return samples;
+    };
+
+    // Every sample heard is the reader's next one, unchanged; a starved
+    // machine may only have dropped a few pieces (played as silence).
+    const auto heard = nonZero (recorded), read = nonZero (expected);
+    size_t j = 0, skipped = 0;
+
+    for (size_t i = 0; i < heard.size(); ++i, ++j)
+    {
+        while (j < read.size() && read[j] != heard[i])
+            ++j, ++skipped;
+
+        ASSERT_LT (j, read.size()) << "sample " << i << " heard is none of the reader's";
+    }
+
+    EXPECT_LT ((double) (skipped + read.size() - j), 0.05 * (double) read.size());
+
+    for (int i = 0; i < recorded.getNumSamples(); ++i)
+        ASSERT_EQ (recorded.getSample (0, i), recorded.getSample (1, i)) << i;
+}
+
+// A spoken sentence at half speed keeps its first and last syllable: energy
+// in the first and the last 50 ms of the span it should fill.
+TEST (AudioSentencesPlayer, SlowSpeechKeepsItsFirstAndLastSyllable)
+{
+    ScopedServices services (true);
+    ASSERT_NE (deviceManager->getCurrentAudioDevice(), nullptr) << "no sound server";
+    Array<int64> starts;
+    int64 total = 0;
+    const auto talk = makeSpokenRecording (testDocuments(), starts, total);
+    ASSERT_TRUE (talk.existsAsFile());
+    ASSERT_GE (starts.size(), 2);
+
+    // The first line and half the pause after it.
+    auto sentence = std::make_unique<AudioSubsectionReader> (fixtures::openWav (talk).release(), 0, starts[1], true);
+    AudioBuffer<float> source (1, (int) starts[1]);
+    sentence->read (&source, 0, source.getNumSamples(), 0, true, false);
+    const auto speech = fixtures::activeSpan (source, 0.02f);
+    ASSERT_GT (speech.second, speech.first);
+
+    constexpr double speed = 0.5;
+    const auto recorded = playOnce (sentence.release(), speed);
+    const auto heard = fixtures::activeSpan (recorded, 0.02f);
+    ASSERT_GT (heard.second, heard.first) << "nothing reached the sink";
+
+    constexpr int window = 2205; // 50 ms
+    const int expectedEnd = heard.first + (int) ((speech.second - speech.first) / speed);
+    ASSERT_LE (expectedEnd, recorded.getNumSamples());
+
+    const auto firstSource = fixtures::rms (source, 0, speech.first, window);
+    const auto lastSource = fixtures::rms (source, 0, speech.second - window, window);
+    EXPECT_GT (fixtures::rms (recorded, 0, heard.first, window), 0.25f * firstSource);
+    EXPECT_GT (fixtures::rms (recorded, 0, expectedEnd - window, window), 0.25f * lastSource);
+}
