@@ -113,7 +113,7 @@ TEST (CourseManager, DeleteMovesPackageAndMobileFileToTheTrash)
     ASSERT_FALSE (DesktopTrash::getHomeTrash().exists()); // made when first needed
 
     {
-        CourseManagerPanel panel ({});
+        CourseManagerPanel panel { String() };
         panel.getTable().selectRow (rowOf (panel, doomed.name));
 
         responder.script ({ 0 });
@@ -163,7 +163,7 @@ TEST (CourseManager, DeleteMovesPackageAndMobileFileToTheTrash)
         std::cout << "[  NOTE    ] gio with trash support is missing: the desktop's listing is not checked\n";
     }
 
-    CourseManagerPanel reopened ({});
+    CourseManagerPanel reopened { String() };
     EXPECT_EQ (rowNames (reopened), StringArray ("2026-0103-1000-00", "2026-0101-0800-00"));
 }
 
@@ -206,7 +206,7 @@ TEST (CourseManager, AFailedMoveKeepsTheRowWithItsCourse)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        CourseManagerPanel panel ({});
+        CourseManagerPanel panel { String() };
         ASSERT_EQ (panel.getNumRows(), remaining);
 
         if (! c.breakIt())
@@ -231,7 +231,9 @@ TEST (CourseManager, AFailedMoveKeepsTheRowWithItsCourse)
             << responder.last().text;
 
         if (String (c.name).contains ("file system"))
+        {
             EXPECT_TRUE (responder.last().text.contains ("another file system")) << responder.last().text;
+        }
 
         EXPECT_TRUE (package.existsAsFile());
         EXPECT_EQ (panel.getNumRows(), remaining);
@@ -249,8 +251,7 @@ TEST (CourseManager, AFailedMoveKeepsTheRowWithItsCourse)
         EXPECT_EQ (panel.getNumRows(), --remaining);
 
         for (auto& name : others)
-            if (name != chosen)
-                EXPECT_TRUE (SystemData::getCourseFolder().getChildFile (name + ".mvx").existsAsFile()) << name;
+            EXPECT_TRUE (name == chosen || SystemData::getCourseFolder().getChildFile (name + ".mvx").existsAsFile()) << name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tools/CourseManagerSupport.h"
 #include "tools/CourseManagerPanel.h"
 #include "tools/SimpleListenComponent.h"
+#include "audio/AudioDataPlayer.h"
 #include "course/CourseFiles.h"
 #include "course/CourseTestSupport.h"
 #include "app/Globals.h"
@@ -20,7 +21,7 @@ TEST (CourseManagerListen, PlaysThePackageAudioOnTheSinkAndCloses)
     LibraryCourse c { "2026-0101-0800-00", "Course", 1 };
     ASSERT_TRUE (addLibraryCourse (c, true));
 
-    CourseManagerPanel panel ({});
+    CourseManagerPanel panel { String() };
     panel.addToDesktop (0);
     panel.setVisible (true);
     panel.getTable().selectRow (0);

@@ -5,15 +5,25 @@
 // Library courses made for the course manager's tests.
 struct LibraryCourse
 {
-    String name;                 // the course name, "2026-0101-0800-00"
-    String title = "Course";     // CourseName
-    int nowStatus = 1;
-    String nextReviewDate;       // a date text, "" for none
-    String learnDate = "1 Jan 2026 08:00:00";
-    int sentences = 1, unfamiliar = 0;
-    double seconds = 1.0;        // CourseSeconds
+    LibraryCourse (const String& courseName, const String& courseTitle = "Course", int status = 1,
+                   const String& next = {}, const String& learned = "1 Jan 2026 08:00:00", int numSentences = 1,
+                   int numUnfamiliar = 0, double courseSeconds = 1.0, const String& courseNotes = {},
+                   double mobileLength = -1.0)
+        : name (courseName), title (courseTitle), nowStatus (status), nextReviewDate (next), learnDate (learned),
+          sentences (numSentences), unfamiliar (numUnfamiliar), seconds (courseSeconds), notes (courseNotes),
+          mobileSeconds (mobileLength)
+    {
+    }
+
+    String name;           // the course name, "2026-0101-0800-00"
+    String title;          // CourseName
+    int nowStatus;
+    String nextReviewDate; // a date text, "" for none
+    String learnDate;
+    int sentences, unfamiliar;
+    double seconds;        // CourseSeconds
     String notes;
-    double mobileSeconds = -1.0; // the mobile file's length; none when negative
+    double mobileSeconds;  // the mobile file's length; none when negative
 };
 
 // Writes the course's package into the library: only its XML (quick), or,

@@ -74,8 +74,6 @@ namespace
         PNGImageFormat().writeImageToStream (picture, out);
     }
 
-    File trashFiles() { return DesktopTrash::getHomeTrash().getChildFile ("files"); }
-    File trashInfo() { return DesktopTrash::getHomeTrash().getChildFile ("info"); }
 }
 
 // The library of three: the rows newest first, "Finished" in red, "Unknown"
@@ -173,7 +171,7 @@ TEST (CourseManager, CountsEachDueDayInItsLine)
         ASSERT_TRUE (addLibraryCourse (c));
     }
 
-    CourseManagerPanel panel ({});
+    CourseManagerPanel panel { String() };
     ASSERT_EQ (panel.getNumRows(), (int) std::size (days));
     const auto& data = panel.getData();
 
@@ -210,7 +208,7 @@ TEST (CourseManager, SortsByValueAndKeepsPathsWithRows)
     for (auto& c : courses)
         ASSERT_TRUE (addLibraryCourse (c));
 
-    CourseManagerPanel panel ({});
+    CourseManagerPanel panel { String() };
 
     struct Case { int column; bool forwards; StringArray titles; };
     const Case cases[] = {
@@ -243,7 +241,7 @@ TEST (CourseManager, EmptyLibraryAndNotes)
     ScriptedResponder responder;
 
     {
-        CourseManagerPanel empty ({});
+        CourseManagerPanel empty { String() };
         EXPECT_EQ (empty.getNumRows(), 0);
         EXPECT_EQ (enabledButtons (empty), StringArray ("OK"));
         EXPECT_EQ (empty.getData().getBucket (0).sentences, 0);
@@ -251,7 +249,7 @@ TEST (CourseManager, EmptyLibraryAndNotes)
 
     ASSERT_TRUE (addLibraryCourse (learnedToday()));
     ASSERT_TRUE (addLibraryCourse (finished));
-    CourseManagerPanel panel ({});
+    CourseManagerPanel panel { String() };
 
     panel.getTable().selectRow (rowOf (panel, learnedToday().name));
     click (panel, CourseManagerPanel::noteButton);
