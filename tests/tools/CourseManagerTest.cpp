@@ -115,7 +115,7 @@ TEST (CourseManager, ShowsTheLibraryWithColoursAndSummary)
     }
 
     // The summary: eleven lines, an empty one after the first.
-    const auto lines = StringArray::fromTokens (panel.getSummaryLabel().getText(), "\r\n", "");
+    const auto lines = StringArray::fromLines (panel.getSummaryLabel().getText());
     ASSERT_EQ (lines.size(), 12) << panel.getSummaryLabel().getText();
     EXPECT_EQ (lines[1], "");
     const auto noon = Time::getCurrentTime();
