@@ -1,6 +1,7 @@
 #include "tools/CourseManagerPanel.h"
 #include "tools/SimpleListenComponent.h"
 #include "app/Dialogs.h"
+#include "prefs/VxLookAndFeel.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
 #include "course/CourseFiles.h"
@@ -9,6 +10,37 @@ namespace
 {
     const Colour lineGrey (0xff808080);
 }
+
+// The column titles in the interface's typeface, so that Chinese titles show.
+class CourseManagerPanel::HeaderLook : public LookAndFeel_V3
+{
+public:
+    void drawTableHeaderColumn (Graphics& g, TableHeaderComponent& header, const String& columnName, int,
+                                int width, int height, bool isMouseOver, bool isMouseDown, int columnFlags) override
+    {
+        const auto highlight = header.findColour (TableHeaderComponent::highlightColourId);
+
+        if (isMouseDown)
+            g.fillAll (highlight);
+        else if (isMouseOver)
+            g.fillAll (highlight.withMultipliedAlpha (0.625f));
+
+        Rectangle<int> area (width, height);
+        area.reduce (4, 0);
+
+        if ((columnFlags & (TableHeaderComponent::sortedForwards | TableHeaderComponent::sortedBackwards)) != 0)
+        {
+            Path arrow;
+            arrow.addTriangle (0.0f, 0.0f, 0.5f, (columnFlags & TableHeaderComponent::sortedForwards) != 0 ? -0.8f : 0.8f, 1.0f, 0.0f);
+            g.setColour (Colour (0x99000000));
+            g.fillPath (arrow, arrow.getTransformToScaleToFit (area.removeFromRight (height / 2).reduced (2).toFloat(), true));
+        }
+
+        g.setColour (header.findColour (TableHeaderComponent::textColourId));
+        g.setFont (VxLookAndFeel::getDefaultFont().withHeight ((float) height * 0.5f).boldened());
+        g.drawFittedText (columnName, area, Justification::centredLeft, 1);
+    }
+};
 
 String CourseManagerPanel::getOpenCourseName()
 {
@@ -20,7 +52,7 @@ CourseManagerPanel::CourseManagerPanel (const String& openCourseName, Time today
     : openCourse (openCourseName)
 {
     summaryLabel = std::make_unique<Label>();
-    summaryLabel->setFont (Font (19.0f));
+    summaryLabel->setFont (VxLookAndFeel::getDefaultFont().withHeight (19.0f));
     addAndMakeVisible (*summaryLabel);
 
     table.setModel (this);
@@ -38,6 +70,8 @@ CourseManagerPanel::CourseManagerPanel (const String& openCourseName, Time today
                formatManager != nullptr ? *formatManager : localFormats);
 
     auto& header = table.getHeader();
+    headerLook = std::make_unique<HeaderLook>();
+    header.setLookAndFeel (headerLook.get());
     table.setHeaderHeight (30);
 
     const struct { int id; const char* title; int width; } columns[] = {
@@ -84,6 +118,7 @@ CourseManagerPanel::CourseManagerPanel (const String& openCourseName, Time today
 
 CourseManagerPanel::~CourseManagerPanel()
 {
+    table.getHeader().setLookAndFeel (nullptr);
     table.setModel (nullptr);
 }
 
@@ -150,7 +185,7 @@ void CourseManagerPanel::paintCell (Graphics& g, int rowNumber, int columnId, in
         return;
 
     g.setColour (getRowTextColour (rowNumber));
-    g.setFont (Font (18.0f));
+    g.setFont (VxLookAndFeel::getDefaultFont().withHeight (18.0f));
 
     const auto justification = columnId == 1 || columnId == 5 || columnId == 6 ? Justification::centredRight
                                                                                 : Justification::centred;
@@ -188,6 +223,7 @@ void CourseManagerPanel::resized()
     const int w = getWidth(), h = getHeight();
 
     summaryLabel->setBounds (2, 0, w - 20, 242);
+    fitSummaryFont();
     table.setBounds (2, summaryLabel->getBottom() + 1, w - 4, h - 279);
     separator.setRectangle (Parallelogram<float> (Rectangle<float> (1.0f, (float) table.getBottom() + 1.5f, (float) (w - 2), 1.0f)));
 
@@ -201,6 +237,22 @@ void CourseManagerPanel::resized()
     }
 
     buttons[deleteFinishedButton]->setBounds (10, h - 30, 200, 25);
+}
+
+void CourseManagerPanel::fitSummaryFont()
+{
+    // Height 19 unless the longest line would wrap (long labels in English):
+    // then smaller, so that every bucket keeps one line.
+    const auto font = VxLookAndFeel::getDefaultFont().withHeight (19.0f);
+    const auto border = summaryLabel->getBorderSize();
+    const auto available = (float) (summaryLabel->getWidth() - border.getLeftAndRight() - 4);
+    float widest = 0.0f;
+
+    for (auto& line : StringArray::fromLines (summaryLabel->getText()))
+        widest = jmax (widest, font.getStringWidthFloat (line));
+
+    const auto scale = widest > available && available > 0.0f ? available / widest : 1.0f;
+    summaryLabel->setFont (font.withHeight (jmax (10.0f, 19.0f * scale)));
 }
 
 Rectangle<int> CourseManagerPanel::getRowArea (int row, int downBy) const
@@ -257,7 +309,7 @@ void CourseManagerPanel::showNotes (int row)
     editor->setScrollBarThickness (12);
     editor->setColour (TextEditor::backgroundColourId, Colour (0xfff5f5f5));
     editor->setAlpha (0.85f);
-    editor->setFont (Font (20.0f));
+    editor->setFont (VxLookAndFeel::getDefaultFont().withHeight (20.0f));
     editor->setText (notes, false);
     editor->setSize (400, 300);
 

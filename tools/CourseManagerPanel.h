@@ -46,6 +46,7 @@ public:
 private:
     bool isOpenCourse (int row) const;
     bool hasDeletableFinishedCourses() const;
+    void fitSummaryFont();
     void showNotes (int row);
     void listen (int row, bool retell);
     void deleteSelected();
@@ -56,6 +57,8 @@ private:
     void refresh (bool rowsRemoved);
     Rectangle<int> getRowArea (int row, int downBy) const;
 
+    class HeaderLook;
+    std::unique_ptr<HeaderLook> headerLook;
     std::unique_ptr<Label> summaryLabel;
     TableListBox table;
     CourseManagerData data;

@@ -2,6 +2,7 @@
 #include "audio/AudioDataPlayer.h"
 #include "course/CourseDates.h"
 #include "course/PackageReader.h"
+#include "prefs/VxLookAndFeel.h"
 
 SimpleListenComponent::SimpleListenComponent (std::unique_ptr<AudioFormatReader> reader)
 {
@@ -9,7 +10,7 @@ SimpleListenComponent::SimpleListenComponent (std::unique_ptr<AudioFormatReader>
     {
         auto label = std::make_unique<Label>();
         label->setColour (Label::textColourId, Colour (0xfff5f5f5));
-        label->setFont (Font (18.0f));
+        label->setFont (VxLookAndFeel::getDefaultFont().withHeight (18.0f));
         label->setJustificationType (justification);
         addAndMakeVisible (*label);
         return label;

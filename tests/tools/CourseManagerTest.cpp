@@ -8,6 +8,7 @@
 #include "course/DesktopTrash.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
+#include "prefs/VxLookAndFeel.h"
 
 #include <sys/stat.h>
 
@@ -141,6 +142,7 @@ TEST (CourseManager, ShowsTheLibraryWithColoursAndSummary)
     {
         systemData->language = language;
         systemData->installTranslation();
+        VxLookAndFeel::setInterfaceLanguage (language);
         CourseManagerPanel shown (openOne().name);
         shown.getTable().selectRow (1);
         photograph (shown, String ("course-manager-") + (language == 1 ? "en" : language == 2 ? "zh-hans" : "zh-hant") + ".png");
