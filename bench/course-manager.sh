@@ -3,7 +3,8 @@
 # each with its mobile file, beside listing the packages with `unzip -l`:
 #   bench/course-manager.sh [BUILD_DIR] [N]
 # The manager reads every package's course XML (unzip -l only its
-# directory) and the length of every mobile file. Best of five runs each.
+# directory) and the length of every mobile file. Best of three runs of
+# unzip, best of five openings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
@@ -22,7 +23,7 @@ library="$HOME/Documents/vx/library/course"
 [ -d "$library" ] || library=$(dirname "$(find "$HOME" -name '*.mvx' | head -1)")
 
 best_unzip=""
-for _ in 1 2 3 4 5; do
+for _ in 1 2 3; do
     start=$(date +%s.%N)
     for f in "$library"/*.mvx; do unzip -l "$f"; done > /dev/null
     end=$(date +%s.%N)

@@ -99,7 +99,7 @@ namespace
         for (int r = 0; r < repeats; ++r)
         {
             const auto start = Time::getMillisecondCounterHiRes();
-            CourseManagerPanel panel ({});
+            CourseManagerPanel panel { String() };
             times.push_back (Time::getMillisecondCounterHiRes() - start);
             rows = panel.getNumRows();
         }
