@@ -9,6 +9,9 @@
 #include "app/Globals.h"
 #include "app/SystemData.h"
 #include "prefs/VxLookAndFeel.h"
+#include "app/window/CommandCenter.h"
+#include "app/window/CommandIds.h"
+#include "workflow/CourseController.h"
 
 #include <sys/stat.h>
 
@@ -271,4 +274,29 @@ TEST (CourseManager, EmptyLibraryAndNotes)
     EXPECT_EQ (responder.last().title, "Ah oh");
     EXPECT_EQ (responder.last().text, "This course doesn't has any notes.");
     runMessageLoopUntil ([] { return false; }, 100);
+}
+
+// "Courses manager" shows the panel in its modal dialog, reading the library
+// as it is now.
+TEST (CourseManager, TheCommandShowsThePanelInItsDialog)
+{
+    ScopedServices services;
+    ScriptedResponder boxes;
+    ASSERT_TRUE (addLibraryCourse (finished));
+    CourseController controller;
+    CommandCenter center (controller);
+
+    boxes.onRequest = [] (const Dialogs::Request& r)
+    {
+        EXPECT_EQ (r.kind, Dialogs::Kind::modalDialog);
+        EXPECT_EQ (r.title, "Courses manager");
+        auto* panel = dynamic_cast<CourseManagerPanel*> (r.content);
+        ASSERT_NE (panel, nullptr);
+        EXPECT_EQ (panel->getWidth(), 716);
+        EXPECT_EQ (panel->getHeight(), 680);
+        EXPECT_EQ (panel->getNumRows(), 1);
+    };
+
+    EXPECT_TRUE (center.perform (ApplicationCommandTarget::InvocationInfo (CommandIds::coursesManager)));
+    EXPECT_EQ (boxes.requests.size(), 1u);
 }
