@@ -35,6 +35,30 @@ void Dialogs::showMessage (MessageBoxIconType icon, const String& title, const S
     AlertWindow::showMessageBox (icon, title, text, buttonText);
 }
 
+void Dialogs::showMessageAsync (MessageBoxIconType icon, const String& title, const String& text)
+{
+    if (responder != nullptr)
+    {
+        ask (Kind::asyncMessage, icon, title, text, StringArray (TRANS ("OK")));
+        return;
+    }
+
+    AlertWindow::showMessageBoxAsync (icon, title, text);
+}
+
+CallOutBox& Dialogs::showCallOut (std::unique_ptr<Component> content, Rectangle<int> area, Component* parent)
+{
+    if (responder != nullptr)
+    {
+        Request request;
+        request.kind = Kind::callOut;
+        request.content = content.get();
+        responder->answer (request);
+    }
+
+    return CallOutBox::launchAsynchronously (std::move (content), area, parent);
+}
+
 bool Dialogs::askOkCancel (MessageBoxIconType icon, const String& title, const String& text,
                            const String& okText, const String& cancelText)
 {
@@ -84,7 +108,9 @@ File Dialogs::chooseFile (Kind kind, const String& title, const File& initial, c
         case Kind::yesNoCancel:
         case Kind::modalDialog:
         case Kind::menu:
-        case Kind::webPage:      break;
+        case Kind::webPage:
+        case Kind::asyncMessage:
+        case Kind::callOut:      break;
     }
 
     return {};

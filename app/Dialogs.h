@@ -19,7 +19,9 @@ public:
         chooseFolder,
         modalDialog,  // answer: the dialog's modal return value
         menu,         // answer: the chosen item's ID (0: none)
-        webPage       // text: the address; nothing is launched under a responder
+        webPage,      // text: the address; nothing is launched under a responder
+        asyncMessage, // a message box that does not wait; the answer is not used
+        callOut       // a call-out box; it is shown all the same, the answer is not used
     };
 
     struct Request
@@ -30,7 +32,7 @@ public:
         StringArray buttons;
         String filePatterns;
         File initialFile;
-        Component* content = nullptr; // the modal dialog's content, while it is asked
+        Component* content = nullptr; // the modal dialog's or call-out box's content, while it is asked
         const PopupMenu* menu = nullptr; // the menu, while it is shown
     };
 
@@ -48,6 +50,16 @@ public:
 
     static void showMessage (MessageBoxIconType icon, const String& title, const String& text,
                              const String& buttonText = {});
+
+    // A message box that returns at once and closes when the learner wants.
+    static void showMessageAsync (MessageBoxIconType icon, const String& title, const String& text);
+
+    // Shows the content in a call-out box pointing at `area` (in the parent's
+    // coordinates, or the screen's without parent). The box owns the content
+    // and deletes it (and itself) when dismissed; the content may end it by
+    // exiting the box's modal state. The responder is told, and the box is
+    // shown all the same, so a test sees it live.
+    static CallOutBox& showCallOut (std::unique_ptr<Component> content, Rectangle<int> area, Component* parent);
 
     // True for OK.
     static bool askOkCancel (MessageBoxIconType icon, const String& title, const String& text,

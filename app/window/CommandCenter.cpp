@@ -3,6 +3,7 @@
 #include "app/window/CommandIds.h"
 #include "app/window/ShowOriginTextComponent.h"
 #include "app/Dialogs.h"
+#include "tools/CourseManagerPanel.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
 #include "audio/AudioDataPlayer.h"
@@ -310,8 +311,8 @@ bool CommandCenter::perform (const InvocationInfo& info)
         case shareAndDiscuss:  openWebPage (systemData != nullptr ? systemData->shareAndDiscussUrl : String()); break;
 
         case coursesManager:
-            // The course manager's panel comes with the course manager.
             stopPlayer();
+            runDialog (TRANS ("Courses manager"), new CourseManagerPanel(), false);
             break;
 
         case browseTodaysMobileFolder:  MobileFile::browseTodayMobileFolder (&controller.getPlayer()); break;

@@ -1,0 +1,107 @@
+#include "tools/SimpleListenComponent.h"
+#include "audio/AudioDataPlayer.h"
+#include "course/CourseDates.h"
+#include "course/PackageReader.h"
+#include "prefs/VxLookAndFeel.h"
+
+SimpleListenComponent::SimpleListenComponent (std::unique_ptr<AudioFormatReader> reader)
+{
+    auto makeLabel = [this] (Justification justification)
+    {
+        auto label = std::make_unique<Label>();
+        label->setColour (Label::textColourId, Colour (0xfff5f5f5));
+        label->setFont (VxLookAndFeel::getDefaultFont().withHeight (18.0f));
+        label->setJustificationType (justification);
+        addAndMakeVisible (*label);
+        return label;
+    };
+
+    positionLabel = makeLabel (Justification::centredLeft);
+    lengthLabel = makeLabel (Justification::centredRight);
+
+    positionSlider = std::make_unique<Slider> (Slider::LinearHorizontal, Slider::NoTextBox);
+    positionSlider->setRange (0.0, 1.0, 0.01);
+    positionSlider->addListener (this);
+    addAndMakeVisible (*positionSlider);
+
+    player = std::make_unique<AudioDataPlayer>();
+    player->loadReader (reader.release());
+
+    positionLabel->setText (CourseDates::formatTimeText (0.0), dontSendNotification);
+    lengthLabel->setText (CourseDates::formatTimeText (player->getTransport().getLengthInSeconds()), dontSendNotification);
+
+    setSize (360, 60);
+    player->play();
+    startTimer (33);
+}
+
+SimpleListenComponent::~SimpleListenComponent()
+{
+    stopTimer();
+    player->stop();
+    player->loadReader (nullptr);
+}
+
+void SimpleListenComponent::paint (Graphics& g)
+{
+    g.fillAll (Colour (0xff808080));
+}
+
+void SimpleListenComponent::resized()
+{
+    positionLabel->setBounds (5, 5, 100, 25);
+    lengthLabel->setBounds (getWidth() - 105, 5, 100, 25);
+    positionSlider->setBounds (5, 30, getWidth() - 10, 25);
+}
+
+void SimpleListenComponent::timerCallback()
+{
+    auto& transport = player->getTransport();
+    const auto pos = transport.getCurrentPosition();
+    const auto len = transport.getLengthInSeconds();
+
+    if (pos >= len - 0.0001)
+    {
+        // Played to the end: the call-out box goes, and this with it.
+        stopTimer();
+
+        if (auto* box = findParentComponentOfClass<CallOutBox>())
+            box->exitModalState (1);
+
+        return;
+    }
+
+    positionLabel->setText (CourseDates::formatTimeText (pos), dontSendNotification);
+    positionSlider->setValue (len > 0.0 ? pos / len : 0.0, dontSendNotification);
+}
+
+void SimpleListenComponent::sliderValueChanged (Slider*)
+{
+    auto& transport = player->getTransport();
+    transport.setPosition (positionSlider->getValue() * transport.getLengthInSeconds());
+}
+
+std::unique_ptr<AudioFormatReader> SimpleListenComponent::openPackageEntry (const File& package, const String& entryName,
+                                                                            AudioFormatManager& formats, EntryStatus& status)
+{
+    status = EntryStatus::missing;
+    const PackageReader zip (package);
+    const int index = zip.isValid() ? zip.indexOf (entryName) : -1;
+
+    if (index < 0)
+        return nullptr;
+
+    status = EntryStatus::damaged;
+    MemoryBlock data;
+
+    if (! zip.readEntry (index, data, maxEntryBytes))
+        return nullptr;
+
+    std::unique_ptr<AudioFormatReader> reader (formats.createReaderFor (std::make_unique<MemoryInputStream> (std::move (data))));
+
+    if (reader == nullptr || reader->sampleRate <= 0 || reader->lengthInSamples <= 0)
+        return nullptr;
+
+    status = EntryStatus::ok;
+    return reader;
+}
