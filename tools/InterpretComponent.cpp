@@ -315,6 +315,11 @@ void InterpretComponent::showNewSentence()
 {
     updateButtons (false);
     const int index = model->getCurrentIndex();
+
+    // The strip's cursor and the status bar go along to the new sentence.
+    if (controller != nullptr)
+        controller->showPlaybackTime (index > 0 ? model->getSentenceStart (index) / courseSampleRate : 0.0);
+
     showSentenceText (index);
     showSentenceRange (index);
     recordingThumbnail->clear();

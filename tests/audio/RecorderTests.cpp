@@ -139,11 +139,13 @@ TEST (AudioRecorder, SaysWhyItCannotStart)
     {
         SCOPED_TRACE (c.name);
         boxes.requests.clear();
+        const auto take = recorder.getTempFile();
+        const auto takeSize = take.getSize(); // the previous case's take, if any
         c.breakIt();
 
         EXPECT_FALSE (recorder.startRecording());
         EXPECT_FALSE (recorder.isRecording());
-        EXPECT_FALSE (recorder.getTempFile().exists());
+        EXPECT_EQ (take.getSize(), takeSize);
         ASSERT_EQ (boxes.requests.size(), 1u);
         EXPECT_EQ (boxes.last().title, "Can't start recording");
         EXPECT_EQ (boxes.last().text, c.reason);

@@ -14,6 +14,7 @@
 #include "audio/AudioRecorder.h"
 #include "audio/RecordingThumbnail.h"
 #include "tools/InterpretComponent.h"
+#include "prefs/VxLookAndFeel.h"
 #include "workflow/CourseController.h"
 
 using namespace CourseIds;
@@ -362,7 +363,9 @@ TEST (InterpretPlayback, TakeAndSentenceAlternate)
         EXPECT_EQ (heard[i].first, i % 2 == 0 ? 1 : 2);
 
         if (i < 4)
+        {
             EXPECT_NEAR (heard[i].second, i % 2 == 0 ? takeLength : fixtures::TwoSentences::s2Length / 44100.0, 0.12);
+        }
     }
 }
 
@@ -375,6 +378,8 @@ TEST (InterpretPlayback, PhotographedRecordingAndPlaying)
     for (int language : { 1, 2, 3 })
     {
         ScopedServices services (true, language);
+        // The interface typeface of the language, as the program sets it.
+        dynamic_cast<VxLookAndFeel&> (LookAndFeel::getDefaultLookAndFeel()).applyDefaultTypeface();
         ASSERT_NE (deviceManager->getCurrentAudioDevice(), nullptr) << "no sound server";
         ScriptedResponder boxes;
         TwoSentenceCourse course (1);
@@ -400,7 +405,9 @@ TEST (InterpretPlayback, PhotographedRecordingAndPlaying)
         EXPECT_EQ (panel.getPlayButton().getButtonText(), TRANS ("Stop"));
         EXPECT_EQ (panel.getPanelLabel().getText(), TRANS ("Interpret Panel"));
         if (language != 1)
+        {
             EXPECT_NE (panel.getPanelLabel().getText(), "Interpret Panel");
+        }
         EXPECT_TRUE (boxes.requests.empty());
     }
 }
