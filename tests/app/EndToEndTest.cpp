@@ -282,6 +282,9 @@ TEST_P (EndToEnd, LearnArchiveAndReviewACourseWithTheKeyboard)
         ASSERT_TRUE (app.start());
         ASSERT_TRUE (waitForWindow (app.pid, "^vX - ", 120000)) << "the due course was not opened";
         EXPECT_TRUE (waitUntil ([] { return tempCourse() != nullptr; }, 60000));
+        // Without dictation the review starts with interpreting the due
+        // sentence; Escape closes its dialog.
+        ASSERT_TRUE (vx.answerBox (TRANS ("Interpret and contrast audition"), "Escape", "review-interpret"));
         vx.photograph ("review-opened");
 
         vx.key ("space");
