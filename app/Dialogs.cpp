@@ -172,6 +172,27 @@ bool Dialogs::openWebPage (const String& address)
    #endif
 }
 
+int Dialogs::runModalDialog (DialogWindow::LaunchOptions& options, String& windowState)
+{
+    if (responder != nullptr)
+        return runModalDialog (options);
+
+    auto* content = options.content.get();
+    std::unique_ptr<DialogWindow> window (options.create());
+
+    if (windowState.isNotEmpty())
+        window->restoreWindowStateFromString (windowState);
+
+    window->enterModalState (true, nullptr, false);
+
+    if (content != nullptr && content->getWantsKeyboardFocus())
+        content->grabKeyboardFocus();
+
+    const int result = window->runModalLoop();
+    windowState = window->getWindowStateAsString();
+    return result;
+}
+
 int Dialogs::showMenu (PopupMenu menu)
 {
     if (responder != nullptr)

@@ -78,6 +78,10 @@ public:
     // Runs a modal DialogWindow with the given options; returns its modal
     // result. The options' content is deleted when the dialog ends.
     static int runModalDialog (DialogWindow::LaunchOptions& options);
+    // The same, with the dialog's window position kept between openings:
+    // restored from `windowState` when it isn't empty, and written back there
+    // when the dialog closes. A content that wants the keyboard focus gets it.
+    static int runModalDialog (DialogWindow::LaunchOptions& options, String& windowState);
 
     // Shows a popup menu at the mouse and waits until it closes; returns the
     // chosen item's ID, 0 when none. A chosen command item runs through the

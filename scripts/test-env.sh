@@ -1,5 +1,6 @@
 # Sourced by the test and benchmark scripts: starts a virtual X display and a
-# private PulseAudio server (null sink and null source) for this run, and stops
+# private PulseAudio server (null sink, null source and a 440 Hz sine source
+# that recorders hear by default) for this run, and stops
 # both when the calling script exits.
 
 vx_env_cleanup() {
@@ -46,6 +47,7 @@ vx_env_start() {
         --load="module-native-protocol-unix auth-anonymous=1 socket=$VX_RUNTIME_DIR/pulse/native" \
         --load="module-null-sink sink_name=vxsink rate=44100" \
         --load="module-null-source source_name=vxmic rate=44100" \
+        --load="module-sine-source source_name=vxsine frequency=440 rate=44100" \
         --load="module-always-sink" >/dev/null 2>&1 || true
     for _ in $(seq 1 50); do
         pactl info >/dev/null 2>&1 && break
@@ -54,7 +56,8 @@ vx_env_start() {
     if pactl info >/dev/null 2>&1; then
         VX_PULSE_STARTED=1
         pactl set-default-sink vxsink
-        pactl set-default-source vxmic
+        # Recorders hear a known signal; vxmic stays there for silence.
+        pactl set-default-source vxsine
     else
         echo "warning: the private sound server did not start; audio tests will fail" >&2
     fi

@@ -13,6 +13,7 @@
 #include "views/ThumbsContainer.h"
 #include "workflow/CourseController.h"
 #include "workflow/MobileFile.h"
+#include "tools/InterpretComponent.h"
 
 using namespace CommandIds;
 
@@ -273,10 +274,7 @@ bool CommandCenter::perform (const InvocationInfo& info)
         case merge:           model.mergeWithNext (index); break;
         case removeSentence:  model.removeSentence (index); break;
 
-        case interpretCurrentSentence:
-            // The interpret dialog comes with interpret training.
-            stopPlayer();
-            break;
+        case interpretCurrentSentence:  showInterpretDialog(); break;
 
         case translationCurrentSentence:  model.focusCurrentDictation(); break;
         case joinExitReview:              model.toggleNeedReview(); break;
@@ -427,6 +425,24 @@ void CommandCenter::toggleLoop (bool sentence)
         mixer->toggleCourseLoop();
 
     controller.updateLoopIndicators();
+}
+
+void CommandCenter::showInterpretDialog()
+{
+    stopPlayer();
+    const int index = model.getCurrentIndex();
+
+    if (! isPositiveAndBelow (index, model.getNumSentences()))
+        return;
+
+    // Where the learner left the dialog, for as long as the program runs.
+    static String windowState;
+
+    DialogWindow::LaunchOptions options;
+    Dialogs::prepareDialogOptions (options, TRANS ("Interpret and contrast audition"),
+                                   new InterpretComponent (model, index, &controller));
+    options.resizable = false;
+    Dialogs::runModalDialog (options, windowState);
 }
 
 int CommandCenter::runDialog (const String& title, Component* content, bool resizable)

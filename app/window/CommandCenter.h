@@ -62,6 +62,7 @@ private:
     void showAudioDeviceSetup();
     void showShortcutsEditor();
     void showOriginTextDialog();
+    void showInterpretDialog();
     void replaySentence();
     void askToRebuildMobileFile();
     void splitAtCursor();
