@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/JuceHeader.h"
+#include "audio/LoopController.h"
 
 #include <cstdlib>
 
@@ -21,3 +22,20 @@ inline int runShell (const String& command)
 {
     return std::system (command.toRawUTF8());
 }
+
+// The mixer panel's controller for benchmarks: the default loop, normal
+// speed, and nothing to tell.
+struct BenchLoopController : public LoopController
+{
+    int getSentenceLoopTimes() const override { return 3; }
+    double getIntervalFactor() const override { return 0.9; }
+    void setSentenceLoop (bool, int, double) override {}
+    void setCourseLoop (bool) override {}
+    void setCourseLoopTimes (int) override {}
+    double getPlaybackSpeed() const override { return 1.0; }
+    void setPlaybackSpeed (double) override {}
+    bool isSpeedClimbOn() const override { return false; }
+    void setSpeedClimb (bool) override {}
+    void updateLoopIndicators() override {}
+    void waveformGainChanged() override {}
+};

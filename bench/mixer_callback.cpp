@@ -15,17 +15,6 @@
 
 namespace
 {
-    struct Controller : public LoopController
-    {
-        int getSentenceLoopTimes() const override { return 3; }
-        double getIntervalFactor() const override { return 0.9; }
-        void setSentenceLoop (bool, int, double) override {}
-        void setCourseLoop (bool) override {}
-        void setCourseLoopTimes (int) override {}
-        void updateLoopIndicators() override {}
-        void waveformGainChanged() override {}
-    };
-
     void measure (const String& name, const File& file, int blocks)
     {
         constexpr int blockSize = 512;
@@ -42,7 +31,7 @@ namespace
         }
 
         AudioSentencesPlayer player;
-        Controller controller;
+        BenchLoopController controller;
         MixerAndLoopPanel panel (controller, player);
         panel.getVolumeSlider().setValue (150.0, sendNotificationSync);
         player.getSourcePlayer().prepareToPlay (rate, blockSize);

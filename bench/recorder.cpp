@@ -21,17 +21,6 @@
 
 namespace
 {
-    struct Controller : public LoopController
-    {
-        int getSentenceLoopTimes() const override { return 3; }
-        double getIntervalFactor() const override { return 0.9; }
-        void setSentenceLoop (bool, int, double) override {}
-        void setCourseLoop (bool) override {}
-        void setCourseLoopTimes (int) override {}
-        void updateLoopIndicators() override {}
-        void waveformGainChanged() override {}
-    };
-
     // Stands between the device and the two callbacks and times each of
     // them per block, into room reserved beforehand.
     struct TimingCallback : public AudioIODeviceCallback
@@ -127,7 +116,7 @@ int main (int argc, char* argv[])
         std::unique_ptr<AudioFormatReader> course (formatManager->createReaderFor (wav));
 
         AudioSentencesPlayer player;
-        Controller controller;
+        BenchLoopController controller;
         MixerAndLoopPanel panel (controller, player);
         RecordingThumbnail thumbnail;
         AudioRecorder recorder (thumbnail.getAudioThumbnail());
