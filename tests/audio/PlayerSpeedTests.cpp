@@ -63,12 +63,13 @@ TEST (AudioSentencesPlayer, PlaysAToneAtEachSpeedWithItsPitch)
         // the silent gaps of a starved sound server: within 3 % of 1/speed.
         // A loaded machine's sound server also drops a late block now and
         // then (measured: up to about 2,000 samples a second, at 1.0 too),
-        // so the lower bound leaves room for that; the block-by-block test of
-        // the stretcher holds its length to 1 %.
+        // so the lower bound leaves 6 % for that (a sentence played at the
+        // wrong speed is 25 % off or more); the block-by-block test of the
+        // stretcher holds its length to 1 %.
         const auto half = fixtures::activeSpan (recorded, 0.25f);
         const auto heard = fixtures::samplesLessGaps (recorded, half.first, half.second) / 44100.0;
         EXPECT_LT (heard, 1.03 / speed);
-        EXPECT_GT (heard, 1.0 / speed - 0.05);
+        EXPECT_GT (heard, 0.94 / speed);
 
         const auto span = fixtures::activeSpan (recorded, 0.05f);
         ASSERT_GT (span.second - span.first, 16384);

@@ -530,7 +530,7 @@ TEST (CommandCenter, AWebAddressNeverPassesThroughAShell)
     const auto received = bin.getChildFile ("received");
     const auto marker = bin.getChildFile ("ran");
     const auto opener = bin.getChildFile ("xdg-open");
-    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + received.getFullPathName() + "'\n"));
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + received.getFullPathName() + "'\n", false, false, "\n"));
     ASSERT_TRUE (opener.setExecutePermission (true));
 
     const auto path = SystemStats::getEnvironmentVariable ("PATH", {});
