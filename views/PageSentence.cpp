@@ -213,17 +213,8 @@ void PageSentence::makeCloze (const String& part)
 {
     const auto text = getForeignText();
 
-    if (part.isEmpty() || ! text.contains (part))
-        return;
-
-    Component::SafePointer<Component> safeThis (this);
-    setForeignText (part, true);
-
-    if (safeThis != nullptr)
-        setNativeText (clozeText (text, part), true);
-
-    if (safeThis != nullptr && ! needReview)
-        callListeners ([this] (SentenceComponent::Listener& l) { l.sentenceJoinReviewRequested (this); });
+    if (part.isNotEmpty() && text.contains (part))
+        makeExercise (part, clozeText (text, part));
 }
 
 void PageSentence::makeTranscription (const String& part)
@@ -231,14 +222,17 @@ void PageSentence::makeTranscription (const String& part)
     const auto text = getForeignText();
     const int at = text.indexOf (part);
 
-    if (part.isEmpty() || at < 0)
-        return;
+    if (part.isNotEmpty() && at >= 0)
+        makeExercise ({}, text.substring (0, at) + "*" + part + "*" + text.substring (at + part.length()));
+}
 
+void PageSentence::makeExercise (const String& foreign, const String& native)
+{
     Component::SafePointer<Component> safeThis (this);
-    setForeignText ({}, true);
+    setForeignText (foreign, true);
 
     if (safeThis != nullptr)
-        setNativeText (text.substring (0, at) + "*" + part + "*" + text.substring (at + part.length()), true);
+        setNativeText (native, true);
 
     if (safeThis != nullptr && ! needReview)
         callListeners ([this] (SentenceComponent::Listener& l) { l.sentenceJoinReviewRequested (this); });

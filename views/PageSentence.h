@@ -112,6 +112,9 @@ public:
     void mouseDoubleClick (const MouseEvent&) override;
 
 protected:
+    // Both texts as edits, then the sentence joins the review.
+    void makeExercise (const String& foreign, const String& native);
+
     std::unique_ptr<TextLabel> foreignLabel;
     std::unique_ptr<TextLabel> nativeLabel;
     std::unique_ptr<TextLabel> foreignMark;

@@ -266,3 +266,13 @@ int fixtures::samplesLessGaps (const AudioBuffer<float>& b, int start, int end)
 
     return end - start - gaps;
 }
+
+String fixtures::setInputChannels (AudioDeviceManager& manager, int count)
+{
+    AudioDeviceManager::AudioDeviceSetup setup;
+    manager.getAudioDeviceSetup (setup);
+    setup.useDefaultInputChannels = false;
+    setup.inputChannels.clear();
+    setup.inputChannels.setRange (0, count, true);
+    return manager.setAudioDeviceSetup (setup, true);
+}

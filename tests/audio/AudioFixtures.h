@@ -96,3 +96,10 @@ namespace fixtures
     // something played.
     int samplesLessGaps (const AudioBuffer<float>& b, int start, int end);
 }
+
+namespace fixtures
+{
+    // Opens the device again with the first `count` input channels; the
+    // device manager's error text (empty on success).
+    String setInputChannels (AudioDeviceManager& manager, int count);
+}

@@ -21,17 +21,6 @@ namespace
         return runMessageLoopUntil ([&] { return recorder.getNumSamplesRecorded() >= samples; }, 30000);
     }
 
-    // Opens the device again with the given number of input channels.
-    String setInputChannels (int count)
-    {
-        AudioDeviceManager::AudioDeviceSetup setup;
-        deviceManager->getAudioDeviceSetup (setup);
-        setup.useDefaultInputChannels = false;
-        setup.inputChannels.clear();
-        setup.inputChannels.setRange (0, count, true);
-        return deviceManager->setAudioDeviceSetup (setup, true);
-    }
-
     // The boxes the recorder may show, answered at once.
     struct Boxes : public ScriptedResponder
     {
@@ -130,7 +119,7 @@ TEST (AudioRecorder, SaysWhyItCannotStart)
 
     const std::vector<Case> cases {
         { "no device", [] { deviceManager->closeAudioDevice(); }, "No audio device is open." },
-        { "no input channel", [] { EXPECT_EQ (setInputChannels (0), String()); },
+        { "no input channel", [] { EXPECT_EQ (fixtures::setInputChannels (*deviceManager, 0), String()); },
           "The audio device has no input channel." },
         { "stopped device", [] { deviceManager->getCurrentAudioDevice()->stop(); }, "The audio device is stopped." },
     };
@@ -152,7 +141,7 @@ TEST (AudioRecorder, SaysWhyItCannotStart)
 
         // The device as the program opens it: the recorder records again.
         deviceManager->closeAudioDevice();
-        ASSERT_EQ (setInputChannels (1), String());
+        ASSERT_EQ (fixtures::setInputChannels (*deviceManager, 1), String());
         ASSERT_TRUE (recorder.startRecording());
         EXPECT_TRUE (recordFor (recorder, 0.2));
         recorder.stop();
@@ -171,7 +160,7 @@ TEST (AudioRecorder, ATakeOutlivesTheLossOfTheInput)
 
     ASSERT_TRUE (recorder.startRecording());
     ASSERT_TRUE (recordFor (recorder, 0.5));
-    ASSERT_EQ (setInputChannels (0), String());
+    ASSERT_EQ (fixtures::setInputChannels (*deviceManager, 0), String());
     const auto before = recorder.getNumSamplesRecorded();
     EXPECT_TRUE (runMessageLoopUntil ([&] { return recorder.getNumSamplesRecorded() > before + 22050; }, 30000));
     recorder.stop();

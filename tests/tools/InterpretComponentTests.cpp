@@ -67,16 +67,6 @@ namespace
         return ok && ! c.getRecorder().isRecording();
     }
 
-    String setInputChannels (int count)
-    {
-        AudioDeviceManager::AudioDeviceSetup setup;
-        deviceManager->getAudioDeviceSetup (setup);
-        setup.useDefaultInputChannels = false;
-        setup.inputChannels.clear();
-        setup.inputChannels.setRange (0, count, true);
-        return deviceManager->setAudioDeviceSetup (setup, true);
-    }
-
     Colour recordColour (InterpretComponent& c) { return c.getRecordButton().findColour (TextButton::buttonColourId); }
 
     // Counts the ends of the panel's plays.
@@ -279,7 +269,7 @@ TEST (InterpretComponent, ARecordingThatCannotStartChangesNothing)
     ASSERT_TRUE (panel.hasTake());
     const bool next = panel.getNextButton().isEnabled(), first = panel.getFirstButton().isEnabled();
 
-    ASSERT_EQ (setInputChannels (0), String());
+    ASSERT_EQ (fixtures::setInputChannels (*deviceManager, 0), String());
     EXPECT_TRUE (press (panel, KeyPress ('r')));
     ASSERT_EQ (boxes.requests.size(), 1u);
     EXPECT_EQ (boxes.last().title, "Can't start recording");
@@ -292,7 +282,7 @@ TEST (InterpretComponent, ARecordingThatCannotStartChangesNothing)
     EXPECT_EQ (panel.getFirstButton().isEnabled(), first);
     EXPECT_GT (panel.getRecorder().getTempFile().getSize(), 0);
 
-    ASSERT_EQ (setInputChannels (1), String());
+    ASSERT_EQ (fixtures::setInputChannels (*deviceManager, 1), String());
     EXPECT_TRUE (press (panel, KeyPress ('r')));
     EXPECT_TRUE (panel.getRecorder().isRecording());
     EXPECT_EQ (recordColour (panel), InterpretComponent::recordingColour);
