@@ -1,0 +1,99 @@
+#include "workflow/CourseController.h"
+#include "audio/AudioSentencesPlayer.h"
+#include "course/CourseModel.h"
+#include "views/StripGeometry.h"
+#include "views/ThumbsContainer.h"
+
+// Moving between sentences: the strip's geometry, the next and previous
+// sentence, pages and the start of the current sentence.
+//==============================================================================
+int CourseController::getThumbX (int index) const
+{
+    if (auto* thumb = model->getThumbSentences()[index])
+        return thumb->getX();
+
+    return 0;
+}
+
+double CourseController::getThumbSeconds (int index) const
+{
+    // Where the sentence starts on the strip, exactly (its block lies at
+    // the nearest pixel to it).
+    if (strip != nullptr)
+        return strip->getBlockStartSeconds (index);
+
+    return StripGeometry::pixelsToSeconds (getThumbX (index));
+}
+
+//==============================================================================
+void CourseController::goToSentence (int target)
+{
+    playCount = 0;
+    const bool wasActive = isPlaybackActive();
+
+    loadSentenceIntoPlayer (target);
+
+    if (wasActive)
+        playSentence (0.0);
+
+    model->highlightSentence (target, true);
+    showPlaybackTime (target == 0 ? 0.0 : getThumbSeconds (target));
+
+    if (! player->isPlaying())
+        scrollToCurrentSentence (true, true);
+
+    commandStatusChanged();
+}
+
+void CourseController::goToFirstSentence()
+{
+    if (model->isCourseOpen())
+        goToSentence (0);
+}
+
+void CourseController::goToLastSentence()
+{
+    if (model->isCourseOpen())
+        goToSentence (jmax (0, model->getNumSentences() - 1));
+}
+
+void CourseController::goToNextSentence()
+{
+    const int index = model->getCurrentIndex();
+
+    if (index >= model->getNumSentences() - 1)
+        goToFirstSentence();
+    else
+        goToSentence (index + 1);
+}
+
+void CourseController::goToPreviousSentence()
+{
+    const int index = model->getCurrentIndex();
+
+    if (index <= 0)
+        goToLastSentence();
+    else
+        goToSentence (index - 1);
+}
+
+void CourseController::pageDown()
+{
+    if (model->isCourseOpen())
+        goToSentence (jmax (0, jmin (model->getCurrentIndex() + 4, model->getNumSentences() - 1)));
+}
+
+void CourseController::pageUp()
+{
+    if (model->isCourseOpen())
+        goToSentence (jmax (model->getCurrentIndex() - 4, 0));
+}
+
+void CourseController::goToStartOfCurrentSentence()
+{
+    if (! player->hasSentence())
+        return;
+
+    player->getTransport().setPosition (0.0);
+    showPlaybackTime (getThumbSeconds (model->getCurrentIndex()));
+}
