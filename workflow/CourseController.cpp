@@ -15,6 +15,7 @@
 #include "views/StripGeometry.h"
 #include "views/ThumbsContainer.h"
 #include "workflow/MobileFile.h"
+#include "tools/NoteEditor.h"
 
 using namespace CourseIds;
 
@@ -64,6 +65,7 @@ CourseController::~CourseController()
     if (model->isCourseOpen() && systemData != nullptr)
         systemData->stopStudyTiming (model->isLearningMode());
 
+    noteEditor.reset();
     mixerPanel.reset();
     player->removeListener (this);
     player.reset();
@@ -231,7 +233,9 @@ void CourseController::closeCourse()
     if (model->isCourseOpen() && systemData != nullptr)
         systemData->stopStudyTiming (model->isLearningMode());
 
-    // The course's tool windows (the preferences and the note book too).
+    // The course's tool windows (the preferences too); the note book goes
+    // before the temp folder, as it removes an empty retell file there.
+    noteEditor.reset();
     mixerPanel.reset();
 
     // Before the course's audio reader goes: the player's read-ahead thread
@@ -411,7 +415,7 @@ void CourseController::archiveCourse()
                                 TRANS ("Are you sure archive this course (add to the library)? ")))
         return;
 
-    // (The note book, once it exists, is closed here with its save question.)
+    closeNoteBook();
 
     // The review files (rendered audio, its waveform, the prepared XML) are
     // made in a hidden staging folder beside the learning files, which stay
@@ -534,7 +538,7 @@ void CourseController::finishReview()
 
     stopSequencing();
 
-    // (The note book, once it exists, is closed here with its save question.)
+    closeNoteBook();
 
     deleteEmptyRetell();
     model->updateCourseSchedule();
@@ -616,8 +620,33 @@ void CourseController::deleteEmptyRetell()
 
 // Courseware, the note book and the preferences come with their windows.
 void CourseController::generateCourseware() {}
-void CourseController::toggleNoteBook() {}
 void CourseController::togglePreferences() {}
+
+void CourseController::toggleNoteBook()
+{
+    if (! model->isCourseOpen())
+        return;
+
+    if (noteEditor != nullptr && noteEditor->isVisible())
+    {
+        noteEditor->requestClose();
+        return;
+    }
+
+    if (noteEditor == nullptr)
+    {
+        noteEditor = std::make_unique<NoteEditor> (*this);
+        noteEditor->addToDesktopAsToolWindow();
+    }
+
+    noteEditor->showForCourse();
+}
+
+void CourseController::closeNoteBook()
+{
+    if (noteEditor != nullptr && noteEditor->isVisible())
+        noteEditor->requestClose();
+}
 
 void CourseController::commandStatusChanged()
 {

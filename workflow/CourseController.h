@@ -5,6 +5,7 @@
 #include "audio/LoopController.h"
 
 class MixerAndLoopPanel;
+class NoteEditor;
 class ThumbsContainer;
 class PagesContainer;
 class StatusBar;
@@ -34,6 +35,8 @@ public:
     AudioSentencesPlayer& getPlayer() noexcept { return *player; }
     // The mixer and loop window of the open course (null without a course).
     MixerAndLoopPanel* getMixerPanel() const noexcept { return mixerPanel.get(); }
+    // The note book of the open course (null until it is first opened).
+    NoteEditor* getNoteEditor() const noexcept { return noteEditor.get(); }
 
     // "Play/Stop": stops the player (also during a pause between
     // repetitions), or plays on from where it is.
@@ -96,6 +99,8 @@ public:
     bool renderCourseAudio (const File& folder);
     bool generateMobileFile();
     void generateCourseware();
+    // "Take notes and retell": shows the note book, or closes it (with the
+    // save question when its texts changed) when it is showing.
     void toggleNoteBook();
     void togglePreferences();
 
@@ -207,6 +212,8 @@ private:
 
     // Deletes a retell recording that holds no more than 4 bytes.
     static void deleteEmptyRetell();
+    // Closes the note book when it is showing, asking about changed texts.
+    void closeNoteBook();
 
     void showCourseFields();
     // Extraction of a CD track into a WAV file (with the CD drive support).
@@ -215,6 +222,7 @@ private:
     std::unique_ptr<CourseModel> model;
     std::unique_ptr<AudioSentencesPlayer> player;
     std::unique_ptr<MixerAndLoopPanel> mixerPanel;
+    std::unique_ptr<NoteEditor> noteEditor;
     ThumbsContainer* strip = nullptr;
     PagesContainer* pages = nullptr;
     StatusBar* statusBar = nullptr;

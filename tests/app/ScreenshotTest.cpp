@@ -56,7 +56,6 @@ namespace
     }
 
     // Language 1, 2, 3 of the settings: English, Simplified and Traditional Chinese.
-    String languageTag (int language) { return language == 1 ? "en" : language == 2 ? "zh-hans" : "zh-hant"; }
 
     // How many pixels of the picture's area have about this colour.
     int countPixels (const Image& image, Rectangle<int> area, Colour colour)

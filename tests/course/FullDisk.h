@@ -57,3 +57,46 @@ private:
     File folder;
     bool mounted = false;
 };
+
+// A folder that can't be written for a test: as root (whom permissions
+// don't stop) the folder is bind-mounted read-only onto itself; otherwise
+// its permissions are taken away. isLocked() says whether it worked (a
+// probe file could not be created).
+class ScopedReadOnlyFolder
+{
+public:
+    explicit ScopedReadOnlyFolder (const File& f) : folder (f)
+    {
+        const auto path = folder.getFullPathName().toRawUTF8();
+
+        if (::geteuid() == 0)
+        {
+            bound = ::mount (path, path, nullptr, MS_BIND, nullptr) == 0;
+
+            if (bound)
+                ::mount (nullptr, path, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
+        }
+        else
+            folder.setReadOnly (true, false);
+
+        const auto probe = folder.getChildFile (".probe");
+        locked = ! probe.create();
+        probe.deleteFile();
+    }
+
+    ~ScopedReadOnlyFolder()
+    {
+        if (bound)
+            ::umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
+        else if (::geteuid() != 0)
+            folder.setReadOnly (false, false);
+    }
+
+    bool isLocked() const noexcept { return locked; }
+
+    static const char* skipNote() { return "a read-only folder needs a bind mount as root, or a user whom permissions stop"; }
+
+private:
+    File folder;
+    bool bound = false, locked = false;
+};

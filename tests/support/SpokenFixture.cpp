@@ -17,6 +17,20 @@ File artefactsFolder()
     return folder;
 }
 
+void savePicture (Component& c, const String& name)
+{
+    const auto file = artefactsFolder().getChildFile (name);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    FileOutputStream out (file);
+    PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+}
+
+String languageTag (int language)
+{
+    return language == 1 ? "en" : language == 2 ? "zh-hans" : "zh-hant";
+}
+
 // The lines spoken by espeak-ng at 44.1 kHz mono with 0.8 s pauses
 // between them; the sentences split in the middle of each pause.
 File makeSpokenRecording (const File& folder, Array<int64>& sentenceStarts, int64& totalSamples)

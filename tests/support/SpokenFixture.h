@@ -20,3 +20,10 @@ File makeSpokenRecording (const File& folder, Array<int64>& sentenceStarts, int6
 // Where tests keep their pictures: $VX_ARTEFACTS, else a folder of the
 // test's documents.
 File artefactsFolder();
+
+// Photographs a component into the artefacts folder under `name` (which may
+// hold a subfolder), replacing an older picture.
+void savePicture (Component& component, const String& name);
+
+// The file-name tag of interface language 1, 2 or 3: "en", "zh-hans", "zh-hant".
+String languageTag (int language);

@@ -62,3 +62,16 @@ ScopedServices::~ScopedServices()
     delete systemData;     systemData = nullptr;
     LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
+
+//==============================================================================
+#include "support/MainAreaWindow.h"
+#include "course/CourseTestSupport.h"
+
+void MainAreaWindow::key (const KeyPress& k)
+{
+    commandManager->getKeyMappings()->keyPressed (k, &main);
+
+    auto done = std::make_shared<bool> (false);
+    MessageManager::callAsync ([done] { *done = true; });
+    runMessageLoopUntil ([done] { return *done; }, 30000);
+}
