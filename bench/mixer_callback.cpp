@@ -1,6 +1,10 @@
 // Audio-callback time of the mixer window driving the sentence player and
 // feeding its meters, as a share of the device's buffer period (512 samples
 // at 44.1 kHz), for a WAV, an Ogg Vorbis and an MP3 course audio, at 150 % volume.
+// The callbacks come at the device's pace (one per period), as a sound card
+// asks for them, so that the read-ahead thread works as it does in use; a
+// block of silence after the first means the read-ahead fell behind, and
+// makes the run fail.
 // Usage: bench_mixer_callback [BLOCKS]   (needs sox, oggenc and ffmpeg)
 #include "app/JuceHeader.h"
 #include "app/Globals.h"
@@ -11,11 +15,14 @@
 #include "bench/BenchSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 namespace
 {
-    void measure (const String& name, const File& file, int blocks)
+    // The number of silent blocks after the first (-1: the file can't be read).
+    int measure (const String& name, const File& file, int blocks)
     {
         constexpr int blockSize = 512;
         constexpr double rate = 44100.0;
@@ -27,7 +34,7 @@ namespace
         if (course == nullptr)
         {
             std::cerr << "can't read " << file.getFullPathName() << std::endl;
-            return;
+            return -1;
         }
 
         AudioSentencesPlayer player;
@@ -45,12 +52,23 @@ namespace
         AudioIODeviceCallbackContext context;
         std::vector<double> times;
         times.reserve ((size_t) blocks);
+        int silentBlocks = 0;
+
+        using Clock = std::chrono::steady_clock;
+        const auto periodDuration = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (blockSize / rate));
+        auto due = Clock::now();
 
         for (int i = 0; i < blocks; ++i)
         {
+            std::this_thread::sleep_until (due);
+            due += periodDuration;
+
             const auto start = Time::getHighResolutionTicks();
             panel.audioDeviceIOCallbackWithContext (nullptr, 0, out.getArrayOfWritePointers(), 2, blockSize, context);
             times.push_back (Time::highResolutionTicksToSeconds (Time::getHighResolutionTicks() - start));
+
+            if (i > 0 && out.getMagnitude (0, blockSize) == 0.0f)
+                ++silentBlocks;
         }
 
         player.stop();
@@ -74,14 +92,17 @@ namespace
                   << ", 99th percentile " << percent (times[(size_t) (0.99 * (double) (times.size() - 1))])
                   << ", 99.9th " << percent (times[(size_t) (0.999 * (double) (times.size() - 1))])
                   << ", max " << percent (times.back()) << "; first block (seek) " << percent (first)
-                  << "; later blocks over 10 %: " << (int) slowBlocks.size() << std::endl;
+                  << "; later blocks over 10 %: " << (int) slowBlocks.size()
+                  << "; silent blocks after the first: " << silentBlocks << std::endl;
+        return silentBlocks;
     }
 }
 
 int main (int argc, char* argv[])
 {
     ScopedJuceInitialiser_GUI juce;
-    const int blocks = argc > 1 ? String (argv[1]).getIntValue() : 20000;
+    // 3,000 periods: 35 s of playing for each file.
+    const int blocks = argc > 1 ? String (argv[1]).getIntValue() : 3000;
 
     ScratchFolder folder;
     auto wav = folder.getChildFile ("course.wav"), ogg = folder.getChildFile ("course.ogg");
@@ -98,8 +119,16 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    measure ("WAV course audio", wav, blocks);
-    measure ("Ogg Vorbis course audio", ogg, blocks);
-    measure ("MP3 course audio", mp3, blocks);
-    return 0;
+    int failures = 0;
+
+    for (auto& [name, file] : { std::pair<String, File> { "WAV course audio", wav },
+                                std::pair<String, File> { "Ogg Vorbis course audio", ogg },
+                                std::pair<String, File> { "MP3 course audio", mp3 } })
+        if (measure (name, file, blocks) != 0)
+            ++failures;
+
+    if (failures > 0)
+        std::cerr << "bench_mixer_callback: the read-ahead fell behind (silent blocks) or a file was unreadable" << std::endl;
+
+    return failures == 0 ? 0 : 1;
 }
