@@ -13,6 +13,4 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_cryptography/juce_cryptography.h>
 
-#include "BinaryData.h"
-
 using namespace juce;

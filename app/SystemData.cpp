@@ -1,4 +1,5 @@
 #include "app/SystemData.h"
+#include "BinaryData.h"
 #include "course/SafeFileWriter.h"
 #include "course/SafeXml.h"
 #include "app/Dialogs.h"

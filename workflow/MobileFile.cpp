@@ -1,4 +1,5 @@
 #include "workflow/MobileFile.h"
+#include "BinaryData.h"
 #include "course/CourseDates.h"
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
