@@ -52,7 +52,6 @@ namespace
     }
 
     // Language 1, 2, 3 of the settings: English, Simplified and Traditional Chinese.
-    const char* languageTag (int language) { return language == 1 ? "en" : language == 2 ? "zh-hans" : "zh-hant"; }
     std::string languageName (int language)
     {
         return language == 1 ? "English" : language == 2 ? "SimplifiedChinese" : "TraditionalChinese";

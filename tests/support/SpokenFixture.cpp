@@ -17,6 +17,30 @@ File artefactsFolder()
     return folder;
 }
 
+void savePicture (Component& c, const String& name)
+{
+    const auto file = artefactsFolder().getChildFile (name);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    FileOutputStream out (file);
+    PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+}
+
+int countPixels (const Image& image, Rectangle<int> area, Colour colour)
+{
+    int n = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            n += (std::abs (p.getRed() - colour.getRed()) < 24 && std::abs (p.getGreen() - colour.getGreen()) < 24
+                  && std::abs (p.getBlue() - colour.getBlue()) < 24) ? 1 : 0;
+        }
+
+    return n;
+}
+
 // The lines spoken by espeak-ng at 44.1 kHz mono with 0.8 s pauses
 // between them; the sentences split in the middle of each pause.
 File makeSpokenRecording (const File& folder, Array<int64>& sentenceStarts, int64& totalSamples)

@@ -78,16 +78,6 @@ namespace
         int finished = 0;
     };
 
-    String languageTag (int language) { return language == 1 ? "en" : language == 2 ? "zh-hans" : "zh-hant"; }
-
-    void savePicture (Component& c, const String& name)
-    {
-        const auto file = artefactsFolder().getChildFile (name);
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        FileOutputStream out (file);
-        PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
-    }
 }
 
 // The panel as it opens: the sentence's foreign (or, by the setting, native)
