@@ -44,7 +44,9 @@ namespace
     {
         Run run;
         const auto start = Time::getMillisecondCounterHiRes();
-        FilesBrowsePanel panel ({ { folder, "bench" } });
+        Array<FilesBrowsePanel::Root> roots;
+        roots.add ({ folder, "bench" });
+        FilesBrowsePanel panel (roots);
         panel.setSize (300, 800);
 
         const bool onScreen = SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();

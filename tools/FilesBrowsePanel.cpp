@@ -130,6 +130,10 @@ FilesBrowsePanel::FilesBrowsePanel (const Array<Root>& rootsToOffer)
             if (roots[i].folder == File (stored))
                 rootSelector.setSelectedId (i + 1, dontSendNotification);
 
+        // A folder that is none of the places shows its name.
+        if (rootSelector.getSelectedId() == 0)
+            rootSelector.setText (File (stored).getFileName(), dontSendNotification);
+
         showFolder (File (stored));
     }
     else if (! roots.isEmpty())
@@ -169,7 +173,6 @@ FilesBrowsePanel::~FilesBrowsePanel()
 void FilesBrowsePanel::showFolder (const File& folder)
 {
     contentsList->setDirectory (folder, true, true);
-    rootSelector.setTextWhenNothingSelected (folder.getFileName());
     rootSelector.setTooltip (folder.getFullPathName());
 }
 

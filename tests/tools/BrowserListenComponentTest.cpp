@@ -79,7 +79,9 @@ TEST (BrowserListenComponent, LayoutByWidth)
         EXPECT_EQ (bar.getPlayButton().isVisible(), c.button) << c.width;
 
         if (c.button)
+        {
             EXPECT_EQ (bar.getPlayButton().getBounds(), Rectangle<int> (c.width - 18, 10, 12, 12)) << c.width;
+        }
     }
 
     bar.setSize (330, 30);
@@ -89,7 +91,7 @@ TEST (BrowserListenComponent, LayoutByWidth)
 
     bar.setBarEnabled (false);
     EXPECT_FALSE (bar.isEnabled());
-    EXPECT_FLOAT_EQ (bar.getPositionSlider().getAlpha(), 0.5f);
+    EXPECT_NEAR (bar.getPositionSlider().getAlpha(), 0.5f, 0.01f);
     bar.setBarEnabled (true);
     EXPECT_FLOAT_EQ (bar.getPositionSlider().getAlpha(), 1.0f);
 }

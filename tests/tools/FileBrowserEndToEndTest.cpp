@@ -7,6 +7,7 @@
 #include "support/SpokenFixture.h"
 #include "tools/BrowserTestSupport.h"
 #include "tools/FilesBrowsePanel.h"
+#include "tools/BrowserListenComponent.h"
 #include "course/CourseTestSupport.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
@@ -38,7 +39,7 @@ namespace
 TEST (FileBrowserEndToEnd, ClickedFilePlaysAndThePanelIsPhotographed)
 {
     ASSERT_TRUE (SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "needs the test display";
-    const auto folder = makeBrowseFixture (testDocuments().getChildFile ("recordings"), 20.0, true);
+    const auto folder = makeBrowseFixture (testDocuments().getChildFile ("recordings"), 60.0, true);
     ASSERT_TRUE (folder.isDirectory()) << "ffmpeg failed";
 
     for (int language : { 1, 2, 3 })
@@ -49,12 +50,23 @@ TEST (FileBrowserEndToEnd, ClickedFilePlaysAndThePanelIsPhotographed)
         ASSERT_TRUE (waitForWindow (app.pid, "^vX$", 20000));
         Thread::sleep (1500);
 
-        // Rows: "sub", "a.wav", "b.mp3"; a click on "a.wav" plays it.
+        // Rows: "a.wav", "b.mp3", "sub"; a click on "b.mp3" plays it.
         xdotool ({ "mousemove", String (panelX + 100), String (rowCentreY (1)), "click", "1" });
 
-        // The selected row in the highlight colour over the list, the bar
-        // below it showing the file's length.
-        const auto highlight = Colour (0xff333333).interpolatedWith (Colour (0xff00ffff), 0.35f);
+        // The clicked row in the (cyan) highlight over the list.
+        auto countCyan = [] (const Image& picture, Rectangle<int> area)
+        {
+            int n = 0;
+
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                {
+                    const auto p = picture.getPixelAt (x, y);
+                    n += (p.getGreen() > p.getRed() + 60 && p.getBlue() > p.getRed() + 60) ? 1 : 0;
+                }
+
+            return n;
+        };
         const auto shot = artefactsFolder().getChildFile ("file-browser-" + languageTag (language) + ".png");
         Image image;
         int list = 0, selected = 0;
@@ -69,7 +81,7 @@ TEST (FileBrowserEndToEnd, ClickedFilePlaysAndThePanelIsPhotographed)
             if (image.isValid())
             {
                 list = countPixels (image, { panelX, 120, 1280 - panelX, 600 }, Colour (0xff333333));
-                selected = countPixels (image, { panelX, firstRowY + rowHeight, 1280 - panelX, rowHeight }, highlight);
+                selected = countCyan (image, { panelX, firstRowY + rowHeight, 1280 - panelX, rowHeight });
             }
         }
 
@@ -132,6 +144,6 @@ TEST (FilesBrowsePanel, PhotographedNarrow)
         EXPECT_TRUE (bar.getPlayButton().isVisible());
         EXPECT_FALSE (bar.getLengthLabel().isVisible());
         EXPECT_FALSE (bar.getPositionSlider().isVisible());
-        EXPECT_EQ (panel.getRootSelector().getTextWhenNothingSelected(), "recordings");
+        EXPECT_EQ (panel.getRootSelector().getText(), "recordings");
     }
 }

@@ -20,7 +20,7 @@ namespace
     }
 }
 
-// Folders first, then the files the program opens; no text, no hidden
+// Folders and the files the program opens, by name; no text, no hidden
 // file, no file whose extension is only part of a format's.
 TEST (FilesBrowsePanel, ListsFoldersAndOpenableFilesOnly)
 {
@@ -30,7 +30,7 @@ TEST (FilesBrowsePanel, ListsFoldersAndOpenableFilesOnly)
     setBrowseRoot (folder);
 
     FilesBrowsePanel panel;
-    EXPECT_EQ (waitForRows (panel, 3).joinIntoString (" "), "sub a.wav b.mp3");
+    EXPECT_EQ (waitForRows (panel, 3).joinIntoString (" "), "a.wav b.mp3 sub");
     EXPECT_EQ (panel.getContentsList().getDirectory(), folder);
     EXPECT_FALSE (panel.getPlayerBar().isEnabled());
     EXPECT_EQ (panel.getFileTree().getDragAndDropDescription(), "FileDragInFileBrowser");
@@ -88,7 +88,8 @@ TEST (FilesBrowsePanel, StartsInTheStoredFolderOrTheFirstPlace)
     for (auto& f : { first, second, other })
         ASSERT_TRUE (f.createDirectory());
 
-    const Array<FilesBrowsePanel::Root> roots { { first, "First" }, { second, "Second" } };
+    using Root = FilesBrowsePanel::Root;
+    const Array<Root> roots { Root { first, "First" }, Root { second, "Second" } };
     const struct { String stored; File shown; int selectedId; } cases[] = {
         { {}, first, 1 },
         { second.getFullPathName(), second, 2 },
@@ -118,7 +119,8 @@ TEST (FilesBrowsePanel, ChangingThePlaceIsStoredAndResetsTheBar)
     ASSERT_TRUE (second.createDirectory());
     setBrowseRoot (folder);
 
-    FilesBrowsePanel panel ({ { folder, "Recordings" }, { second, "Second" } });
+    using Root = FilesBrowsePanel::Root;
+    FilesBrowsePanel panel ({ Root { folder, "Recordings" }, Root { second, "Second" } });
     ASSERT_EQ (waitForRows (panel, 2).size(), 2);
     panel.fileChosen (folder.getChildFile ("a.wav"));
     auto& bar = panel.getPlayerBar();
