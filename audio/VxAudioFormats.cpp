@@ -20,21 +20,33 @@ String getCourseFileWildcard()
     return patterns.joinIntoString ("; ");
 }
 
+StringArray getFormatExtensions (const AudioFormatManager& manager)
+{
+    StringArray extensions;
+
+    for (int i = 0; i < manager.getNumKnownFormats(); ++i)
+        for (auto& extension : manager.getKnownFormat (i)->getFileExtensions())
+            if (extension.length() > 1)
+                extensions.addIfNotAlreadyThere ((extension.startsWithChar ('.') ? extension : "." + extension).toLowerCase());
+
+    return extensions;
+}
+
+bool isBrowsableFile (const File& file, const StringArray& formatExtensions)
+{
+    const auto extension = file.getFileExtension().toLowerCase();
+
+    if (extension == ".vxc" || formatExtensions.contains (extension))
+        return true;
+
+    if (extension == ".cda" && file.isOnCDRomDrive())
+        return true;
+
+    // Folders are listed whatever their name.
+    return file.isDirectory();
+}
+
 bool isBrowsableFile (const File& file, const AudioFormatManager& manager)
 {
-    if (file.isDirectory())
-        return true;
-
-    const auto extension = file.getFileExtension();
-
-    if (extension.isEmpty())
-        return false;
-
-    if (extension.equalsIgnoreCase (".vxc"))
-        return true;
-
-    if (extension.equalsIgnoreCase (".cda"))
-        return file.isOnCDRomDrive();
-
-    return manager.getWildcardForAllFormats().containsIgnoreCase (extension);
+    return isBrowsableFile (file, getFormatExtensions (manager));
 }

@@ -13,9 +13,13 @@ void registerVxAudioFormats (AudioFormatManager& manager);
 // extensions and those of the media format.
 String getCourseFileWildcard();
 
+// The extensions, with their dot and in lower case (".wav"), of all formats
+// of `manager`.
+StringArray getFormatExtensions (const AudioFormatManager& manager);
+
 // The file browser's filter for a file: true for a directory, courseware
-// (".vxc"), a ".cda" track on a CD-ROM drive, and any file whose extension,
-// with its dot, occurs (ignoring case) in the wildcard list of all formats of
-// `manager` (so ".og" is listed, as it occurs in "*.ogg"). A file without an
+// (".vxc"), a ".cda" track on a CD-ROM drive, and any file whose whole
+// extension (ignoring case) is one of `formatExtensions`. A file without an
 // extension is not listed.
+bool isBrowsableFile (const File& file, const StringArray& formatExtensions);
 bool isBrowsableFile (const File& file, const AudioFormatManager& manager);

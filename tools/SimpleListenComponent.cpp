@@ -81,6 +81,26 @@ void SimpleListenComponent::sliderValueChanged (Slider*)
     transport.setPosition (positionSlider->getValue() * transport.getLengthInSeconds());
 }
 
+namespace
+{
+    // The entry read into memory (checked against its CRC) and opened as
+    // audio; null when it can't be read or holds no audio.
+    std::unique_ptr<AudioFormatReader> readAudioEntry (const PackageReader& zip, int index, AudioFormatManager& formats)
+    {
+        MemoryBlock data;
+
+        if (! zip.readEntry (index, data, SimpleListenComponent::maxEntryBytes))
+            return nullptr;
+
+        std::unique_ptr<AudioFormatReader> reader (formats.createReaderFor (std::make_unique<MemoryInputStream> (std::move (data))));
+
+        if (reader == nullptr || reader->sampleRate <= 0 || reader->lengthInSamples <= 0)
+            return nullptr;
+
+        return reader;
+    }
+}
+
 std::unique_ptr<AudioFormatReader> SimpleListenComponent::openPackageEntry (const File& package, const String& entryName,
                                                                             AudioFormatManager& formats, EntryStatus& status)
 {
@@ -91,17 +111,22 @@ std::unique_ptr<AudioFormatReader> SimpleListenComponent::openPackageEntry (cons
     if (index < 0)
         return nullptr;
 
-    status = EntryStatus::damaged;
-    MemoryBlock data;
-
-    if (! zip.readEntry (index, data, maxEntryBytes))
-        return nullptr;
-
-    std::unique_ptr<AudioFormatReader> reader (formats.createReaderFor (std::make_unique<MemoryInputStream> (std::move (data))));
-
-    if (reader == nullptr || reader->sampleRate <= 0 || reader->lengthInSamples <= 0)
-        return nullptr;
-
-    status = EntryStatus::ok;
+    auto reader = readAudioEntry (zip, index, formats);
+    status = reader != nullptr ? EntryStatus::ok : EntryStatus::damaged;
     return reader;
+}
+
+std::unique_ptr<AudioFormatReader> SimpleListenComponent::openLastAudioEntry (const File& package, AudioFormatManager& formats)
+{
+    const PackageReader zip (package);
+
+    if (! zip.isValid())
+        return nullptr;
+
+    for (int i = (int) zip.getEntries().size(); --i >= 0;)
+        if (! zip.getEntries()[(size_t) i].isLink)
+            if (auto reader = readAudioEntry (zip, i, formats))
+                return reader;
+
+    return nullptr;
 }

@@ -33,6 +33,10 @@ public:
     static std::unique_ptr<AudioFormatReader> openPackageEntry (const File& package, const String& entryName,
                                                                 AudioFormatManager& formats, EntryStatus& status);
 
+    // A reader of the last entry of a package (courseware) that holds audio
+    // the program reads, read into memory as above; null when none does.
+    static std::unique_ptr<AudioFormatReader> openLastAudioEntry (const File& package, AudioFormatManager& formats);
+
     // The largest entry read into memory to be listened to.
     static constexpr int64 maxEntryBytes = (int64) 1 << 30;
 

@@ -318,7 +318,9 @@ bool CourseController::openCdTrack (const File& cdaFile)
 
 bool CourseController::extractCdTrack (const File&, const File&)
 {
-    // Audio-CD extraction comes with the CD drive support.
+    // There is no reader of audio-CD tracks on this system: the desktop
+    // mounts an audio CD with its tracks as WAV files, opened like any audio.
+    Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Ah oh"), TRANS ("This file isn't a valid CD audio."));
     return false;
 }
 

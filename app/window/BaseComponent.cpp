@@ -3,21 +3,7 @@
 #include "app/Globals.h"
 #include "app/SystemData.h"
 #include "views/LayoutBarWithBorder.h"
-
-namespace
-{
-    // The file browser's place until the browser itself is there.
-    class FileBrowserPlace : public Component
-    {
-    public:
-        void paint (Graphics& g) override
-        {
-            g.fillAll (systemData != nullptr ? systemData->fbListBgColour : Colour (0xff333333));
-            g.setColour (systemData != nullptr ? systemData->fbRootBgColour.brighter (0.15f) : Colours::grey);
-            g.fillRect (getLocalBounds().removeFromTop (28));
-        }
-    };
-}
+#include "tools/FilesBrowsePanel.h"
 
 BaseComponent::BaseComponent()
 {
@@ -27,7 +13,7 @@ BaseComponent::BaseComponent()
     layoutBar = std::make_unique<LayoutBarWithBorder> (&layout, 1, true);
     addAndMakeVisible (layoutBar.get());
 
-    fileBrowserPanel = std::make_unique<FileBrowserPlace>();
+    fileBrowserPanel = std::make_unique<FilesBrowsePanel>();
     addAndMakeVisible (fileBrowserPanel.get());
 
     layout.setItemLayout (0, 450, -1.0, -0.8);

@@ -4,6 +4,7 @@
 
 class MainComponent;
 class LayoutBarWithBorder;
+class FilesBrowsePanel;
 
 // The main window's content: the main area on the left and the file browser
 // panel on the right, with a bar between them to share the width.
@@ -15,7 +16,7 @@ public:
     ~BaseComponent() override;
 
     MainComponent& getMainComponent() const noexcept { return *mainComponent; }
-    Component& getFileBrowserPanel() const noexcept { return *fileBrowserPanel; }
+    FilesBrowsePanel& getFileBrowserPanel() const noexcept { return *fileBrowserPanel; }
 
     void resized() override;
 
@@ -23,7 +24,7 @@ private:
     StretchableLayoutManager layout;
     std::unique_ptr<MainComponent> mainComponent;
     std::unique_ptr<LayoutBarWithBorder> layoutBar;
-    std::unique_ptr<Component> fileBrowserPanel;
+    std::unique_ptr<FilesBrowsePanel> fileBrowserPanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BaseComponent)
 };

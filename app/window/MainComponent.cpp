@@ -7,6 +7,7 @@
 #include "app/Dialogs.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
+#include "tools/FilesBrowsePanel.h"
 #include "views/LayoutBarWithBorder.h"
 #include "views/PagesContainer.h"
 #include "views/ThumbsContainer.h"
@@ -223,11 +224,14 @@ void MainComponent::itemDropped (const SourceDetails& details)
     if (details.description.toString() != "FileDragInFileBrowser")
         return;
 
-    // A file dragged from the file browser (whose player stops first).
+    // A file dragged from the file browser: its player stops first.
     for (auto* c = details.sourceComponent.get(); c != nullptr; c = c->getParentComponent())
     {
         if (auto* list = dynamic_cast<DirectoryContentsDisplayComponent*> (c))
         {
+            if (auto* browser = c->findParentComponentOfClass<FilesBrowsePanel>())
+                browser->stopPlayer();
+
             loadFile (list->getSelectedFile (0));
             return;
         }

@@ -55,23 +55,6 @@ namespace
         return CourseFiles::writeCourseXml (*xml, importer.getXmlFile());
     }
 
-    // Language 1, 2, 3 of the settings: English, Simplified and Traditional Chinese.
-
-    // How many pixels of the picture's area have about this colour.
-    int countPixels (const Image& image, Rectangle<int> area, Colour colour)
-    {
-        int n = 0;
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                const auto p = image.getPixelAt (x, y);
-                n += (std::abs (p.getRed() - colour.getRed()) < 24 && std::abs (p.getGreen() - colour.getGreen()) < 24
-                      && std::abs (p.getBlue() - colour.getBlue()) < 24) ? 1 : 0;
-            }
-
-        return n;
-    }
 }
 
 TEST (Screenshot, ACourseOfSpokenSentencesInBothLanguages)

@@ -406,8 +406,10 @@ TEST (VxAudioFormats, RegistrationAndFilters)
     auto folder = fixtureFolder();
     const struct { const char* name; bool listed; } files[] = {
         { "lesson.mp3", true }, { "LESSON.M4B", true }, { "talk.webm", true }, { "old.wma", true },
-        { "song.flac", true }, { "part.og", true }, { "course.vxc", true }, { "track01.cda", false },
+        { "song.flac", true }, { "course.vxc", true }, { "Course.VXC", true }, { "track01.cda", false },
         { "notes.txt", false }, { "README", false }, { "picture.png", false },
+        // Whole extensions only: a part of one, or a bare dot, is no format.
+        { "part.og", false }, { "part.ogg", true }, { "clip.mp", false }, { "take.", false }, { "song.flac.bak", false },
     };
 
     for (auto& f : files)

@@ -26,9 +26,19 @@ void savePicture (Component& c, const String& name)
     PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
 }
 
-String languageTag (int language)
+int countPixels (const Image& image, Rectangle<int> area, Colour colour)
 {
-    return language == 1 ? "en" : language == 2 ? "zh-hans" : "zh-hant";
+    int n = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            n += (std::abs (p.getRed() - colour.getRed()) < 24 && std::abs (p.getGreen() - colour.getGreen()) < 24
+                  && std::abs (p.getBlue() - colour.getBlue()) < 24) ? 1 : 0;
+        }
+
+    return n;
 }
 
 // The lines spoken by espeak-ng at 44.1 kHz mono with 0.8 s pauses

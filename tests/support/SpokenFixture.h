@@ -21,9 +21,12 @@ File makeSpokenRecording (const File& folder, Array<int64>& sentenceStarts, int6
 // test's documents.
 File artefactsFolder();
 
-// Photographs a component into the artefacts folder under `name` (which may
-// hold a subfolder), replacing an older picture.
-void savePicture (Component& component, const String& name);
+// Writes a snapshot of the component as a PNG picture into the artefacts.
+void savePicture (Component& c, const String& name);
 
-// The file-name tag of interface language 1, 2 or 3: "en", "zh-hans", "zh-hant".
-String languageTag (int language);
+// How many pixels of the picture's area have about this colour (each
+// channel within 24).
+int countPixels (const Image& image, Rectangle<int> area, Colour colour);
+
+// "en", "zh-hans" or "zh-hant" for Language 1, 2 and 3 of the settings.
+inline String languageTag (int language) { return language == 1 ? "en" : language == 2 ? "zh-hans" : "zh-hant"; }

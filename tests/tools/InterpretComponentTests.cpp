@@ -77,6 +77,7 @@ namespace
         void playbackStopped (AudioDataPlayer*) override {}
         int finished = 0;
     };
+
 }
 
 // The panel as it opens: the sentence's foreign (or, by the setting, native)
