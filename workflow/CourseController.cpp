@@ -318,12 +318,6 @@ bool CourseController::extractCdTrack (const File&, const File&)
     return false;
 }
 
-bool CourseController::loadCourseware (const File&)
-{
-    // Courseware packages come with their own reader.
-    return false;
-}
-
 String CourseController::makeArchiveNote (int unfamiliarSentences, const String& firstReviewDate)
 {
     return TRANS ("Archived into the library: %1 unfamiliar, first review %2")
@@ -614,8 +608,7 @@ void CourseController::deleteEmptyRetell()
         retell.deleteFile();
 }
 
-// Courseware, the note book and the preferences come with their windows.
-void CourseController::generateCourseware() {}
+// The note book and the preferences come with their windows.
 void CourseController::toggleNoteBook() {}
 void CourseController::togglePreferences() {}
 

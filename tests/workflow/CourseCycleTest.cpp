@@ -12,31 +12,13 @@
 #include "course/CourseIds.h"
 #include "workflow/CourseController.h"
 #include "workflow/MobileFile.h"
+#include "workflow/MainAreaWindow.h"
 
 using namespace CourseIds;
 
 namespace
 {
     const String courseName ("2026-1214-1358-12");
-
-    // The main area in a window, as the learner has it.
-    struct Window
-    {
-        Window()
-        {
-            window.setContentNonOwned (&main, false);
-            window.setSize (1000, 700);
-            main.setBounds (0, 0, 1000, 700);
-        }
-
-        ~Window() { window.clearContentComponent(); }
-
-        CourseController& controller() { return main.getController(); }
-        CourseModel& model() { return main.getController().getModel(); }
-
-        DocumentWindow window { "vX", Colours::white, 0 };
-        MainComponent main;
-    };
 
     // Three sentences of one second over ten seconds of audio.
     std::vector<TestSentence> threeSentences (bool secondUnfamiliar, const String& secondText)
@@ -94,7 +76,7 @@ TEST (CourseCycle, ArchiveRefusalsChangeNothing)
         ScopedServices services;
         ScriptedResponder boxes;
         boxes.script ({ c.answer });
-        Window w;
+        MainAreaWindow w;
 
         const auto xml = makeTestCourse (SystemData::getTempFolder(), courseName, threeSentences (c.unfamiliar, c.text));
         ASSERT_TRUE (w.controller().openCourse (xml));
@@ -124,7 +106,7 @@ TEST (CourseCycle, ArchivePacksTheRenderedCourse)
 {
     ScopedServices services;
     ScriptedResponder boxes;
-    Window w;
+    MainAreaWindow w;
 
     const auto temp = SystemData::getTempFolder();
     const auto xml = makeTestCourse (temp, courseName, threeSentences (true, "Two"));
@@ -202,7 +184,7 @@ TEST (CourseCycle, AFailedPackKeepsTheCourse)
         SystemData::getCourseFolder().deleteRecursively();
         SystemData::getTempFolder().deleteRecursively();
         ScriptedResponder boxes;
-        Window w;
+        MainAreaWindow w;
 
         std::unique_ptr<ScopedFullDisk> disk;
 
@@ -257,7 +239,7 @@ TEST (CourseCycle, GiveUpDeletesOnlyTheTempCourse)
         ScopedServices services;
         ScriptedResponder boxes;
         boxes.script ({ confirmed ? 1 : 0 });
-        Window w;
+        MainAreaWindow w;
 
         const auto library = packDueCourse ("2026-0101-0000-00");
         const auto librarySize = library.getSize();
@@ -289,7 +271,7 @@ TEST (CourseCycle, FinishingReviewsOpensTheNextDueCourse)
     const auto second = packDueCourse ("2026-0102-0000-00");
     systemData->transWhenReview = false; // review answers count without dictation
 
-    Window w;
+    MainAreaWindow w;
     auto& controller = w.controller();
     ASSERT_EQ (controller.getDueCourses().size(), 2);
     EXPECT_EQ (controller.getDueSentenceCount(), 2);
@@ -343,7 +325,7 @@ TEST (CourseCycle, AReviewThatCantBePackedStaysOpen)
     const auto package = packDueCourse ("2026-0101-0000-00");
     systemData->transWhenReview = false;
 
-    Window w;
+    MainAreaWindow w;
     ASSERT_TRUE (w.controller().openNextDueCourse());
 
     MemoryBlock before;
@@ -409,7 +391,7 @@ TEST (CourseCycle, TheReviewPromptFinishesTheCourseLater)
     ScopedServices services;
     ScriptedResponder boxes;
     packDueCourse ("2026-0101-0000-00");
-    Window w;
+    MainAreaWindow w;
     ASSERT_TRUE (w.controller().openNextDueCourse());
 
     static_cast<CourseModel::Controller&> (w.controller()).reviewNextDueCourse();
@@ -440,7 +422,7 @@ TEST (CourseCycle, OpeningZoomsTheStripToFill)
     {
         SCOPED_TRACE (c.name);
         ScopedServices services;
-        Window w;
+        MainAreaWindow w;
         const auto xml = makeTestCourse (SystemData::getTempFolder(), courseName,
                                          { { "0", String (c.samples - 1) } }, 0, c.samples);
         stripZoom = 3.0;
@@ -498,7 +480,7 @@ TEST (CourseCycle, NewCourseChoosesAndImports)
         SCOPED_TRACE (c.name);
         ScriptedResponder boxes;
         boxes.scriptFile (c.chosen);
-        Window w;
+        MainAreaWindow w;
 
         EXPECT_EQ (w.controller().chooseAndOpenFile(), c.opened);
         EXPECT_EQ (w.model().isCourseOpen(), c.opened);
@@ -573,7 +555,7 @@ TEST (CourseCycle, NewCourseStartsInTheLastRecordingFolder)
         ASSERT_TRUE (writeTestAudio (talk, 88200));
         {
             ScriptedResponder boxes;
-            Window w;
+            MainAreaWindow w;
             w.main.filesDropped (StringArray (talk.getFullPathName()), 10, 10);
             EXPECT_TRUE (w.model().isCourseOpen());
             w.controller().closeCourse();
