@@ -486,21 +486,7 @@ bool CourseController::renderCourseAudio (const File& folder)
     bool rendered = false;
 
     if (waveformFile != File())
-    {
-        AudioRender render;
-
-        for (int i = 0; i < model->getNumSentences(); ++i)
-            if (auto reader = model->createSentenceReader (i))
-                render.addSentence (reader.release(), 1, 0.0);
-
-        render.setGain (player->getVolume());
-
-        const double rate = systemData != nullptr ? systemData->audioRenderSampleRate : 44100.0;
-        const int channels = systemData != nullptr ? systemData->audioRenderChannels : 1;
-        const int quality = systemData != nullptr ? systemData->audioRenderQualityLevel : 6;
-
-        rendered = render.render (renderedAudio, rate, channels, quality);
-    }
+        rendered = renderEverySentence (renderedAudio);
 
     if (! rendered)
     {

@@ -96,6 +96,9 @@ public:
     // Renders the course audio and its waveform into `folder` (the archive's
     // staging folder), named after the course.
     bool renderCourseAudio (const File& folder);
+    // Renders every sentence once, end to end, at the player's volume with
+    // the render settings into `file`; true when it was written.
+    bool renderEverySentence (const File& file);
     bool generateMobileFile();
     // Asks where to save, renders every sentence once and writes the
     // courseware package (audio, waveform, the course without review

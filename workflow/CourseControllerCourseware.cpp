@@ -42,6 +42,23 @@ namespace
     }
 }
 
+bool CourseController::renderEverySentence (const File& file)
+{
+    AudioRender render;
+
+    for (int i = 0; i < model->getNumSentences(); ++i)
+        if (auto reader = model->createSentenceReader (i))
+            render.addSentence (reader.release(), 1, 0.0);
+
+    render.setGain (player->getVolume());
+
+    const double rate = systemData != nullptr ? systemData->audioRenderSampleRate : 44100.0;
+    const int channels = systemData != nullptr ? systemData->audioRenderChannels : 1;
+    const int quality = systemData != nullptr ? systemData->audioRenderQualityLevel : 6;
+
+    return render.render (file, rate, channels, quality);
+}
+
 void CourseController::generateCourseware()
 {
     if (! model->isCourseOpen())
@@ -85,22 +102,8 @@ void CourseController::generateCourseware()
     // lets go of it meanwhile.
     player->loadSentence (nullptr);
 
-    {
-        AudioRender render;
-
-        for (int i = 0; i < model->getNumSentences(); ++i)
-            if (auto reader = model->createSentenceReader (i))
-                render.addSentence (reader.release(), 1, 0.0);
-
-        render.setGain (player->getVolume());
-
-        const double rate = systemData != nullptr ? systemData->audioRenderSampleRate : 44100.0;
-        const int channels = systemData != nullptr ? systemData->audioRenderChannels : 1;
-        const int quality = systemData != nullptr ? systemData->audioRenderQualityLevel : 6;
-
-        if (! work.createDirectory() || ! render.render (audio, rate, channels, quality) || ! audio.existsAsFile())
-            return end (TRANS ("Render audio data unsuccessful."));
-    }
+    if (! work.createDirectory() || ! renderEverySentence (audio) || ! audio.existsAsFile())
+        return end (TRANS ("Render audio data unsuccessful."));
 
     if (! WaveformJob (audio, name, work).build() || ! waveform.existsAsFile())
         return end (TRANS ("Render audio thumbnail unsuccessful."));

@@ -56,6 +56,18 @@ namespace
         return true;
     }
 
+    // The program's commands in the main area, and an editor of their keys.
+    struct EditorOfTheProgramsKeys
+    {
+        EditorOfTheProgramsKeys() { editor.setSize (550, 500); }
+
+        ScopedServices services;
+        ScriptedResponder boxes;
+        MainAreaWindow w;
+        KeyPressMappingSet& keys = *commandManager->getKeyMappings();
+        KeyMappingEditor editor { keys };
+    };
+
     int countSentencesAfterAutoSplitKey (MainAreaWindow& w)
     {
         const int before = w.model().getNumSentences();
@@ -150,13 +162,10 @@ TEST (KeyMappingEditor, AConflictingKeyAsksBeforeItIsReassigned)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ScopedServices services;
-        ScriptedResponder boxes;
-        MainAreaWindow w;
-
-        auto& keys = *commandManager->getKeyMappings();
-        KeyMappingEditor editor (keys);
-        editor.setSize (550, 500);
+        EditorOfTheProgramsKeys e;
+        auto& boxes = e.boxes;
+        auto& keys = e.keys;
+        auto& editor = e.editor;
 
         const KeyPress equals ('=', 0, '=');
         ASSERT_EQ (keys.findCommandForKeyPress (equals), CommandIds::merge);
@@ -195,13 +204,10 @@ TEST (KeyMappingEditor, AConflictingKeyAsksBeforeItIsReassigned)
 // A key is removed through its menu; "reset to defaults" asks first.
 TEST (KeyMappingEditor, RowsShowTheKeysAndChangeThem)
 {
-    ScopedServices services;
-    ScriptedResponder boxes;
-    MainAreaWindow w;
-
-    auto& keys = *commandManager->getKeyMappings();
-    KeyMappingEditor editor (keys);
-    editor.setSize (550, 500);
+    EditorOfTheProgramsKeys e;
+    auto& boxes = e.boxes;
+    auto& keys = e.keys;
+    auto& editor = e.editor;
 
     // The frame: the tree above, the reset button at the bottom right.
     EXPECT_EQ (editor.getTree().getBounds(), Rectangle<int> (0, 0, 550, 463));
