@@ -8,16 +8,6 @@
 
 #include <iostream>
 
-namespace
-{
-    double secondsOf (const std::function<bool()>& work, bool& ok)
-    {
-        const auto start = Time::getHighResolutionTicks();
-        ok = work();
-        return Time::highResolutionTicksToSeconds (Time::getHighResolutionTicks() - start);
-    }
-}
-
 int main (int argc, char* argv[])
 {
     ScopedJuceInitialiser_GUI juce;
@@ -28,15 +18,7 @@ int main (int argc, char* argv[])
     auto out = folder.getChildFile ("render.ogg");
     auto reference = folder.getChildFile ("oggenc.ogg");
 
-    const String text = "The learner opens a recording and listens to it sentence by sentence. "
-                        "Each sentence is played again and again until every word is clear. "
-                        "Then the learner writes down what was heard and checks it against the text. "
-                        "Hard sentences are marked, and they come back for review on later days.";
-    const auto phrase = folder.getChildFile ("phrase.wav").getFullPathName().quoted();
-
-    if (runShell ("espeak-ng -v en-us -s 150 -w " + phrase + " " + text.quoted()) != 0
-         || runShell ("sox " + phrase + " -r 44100 -c 1 -b 16 " + speech.getFullPathName().quoted()
-                 + " repeat 200 trim 0 " + String (minutes * 60.0)) != 0)
+    if (! makeSpeechFile (speech, minutes))
     {
         std::cerr << "bench_render: espeak-ng and sox are needed to make the speech" << std::endl;
         return 1;
@@ -50,7 +32,7 @@ int main (int argc, char* argv[])
 
     const int64 total = course->lengthInSamples;
     const int64 sentence = (int64) (3.5 * course->sampleRate);
-    double best = 1e9, bestReference = 1e9;
+    double best = 1e9, bestReference = 0.0;
 
     for (int attempt = 0; attempt < 2; ++attempt)
     {
@@ -74,19 +56,14 @@ int main (int argc, char* argv[])
 
         best = jmin (best, t);
 
-        const double r = secondsOf ([&]
-        {
-            return runShell ("oggenc -Q -q 6 -o " + reference.getFullPathName().quoted() + " "
-                        + speech.getFullPathName().quoted()) == 0;
-        }, ok);
+    }
 
-        if (! ok)
-        {
-            std::cerr << "bench_render: oggenc failed" << std::endl;
-            return 1;
-        }
+    bestReference = bestOggencSeconds (speech, reference, 2);
 
-        bestReference = jmin (bestReference, r);
+    if (bestReference <= 0.0)
+    {
+        std::cerr << "bench_render: oggenc failed" << std::endl;
+        return 1;
     }
 
     std::cout << "render " << minutes << " min mono speech, q6: AudioRender " << String (best, 2) << " s, "

@@ -324,12 +324,6 @@ bool CourseController::extractCdTrack (const File&, const File&)
     return false;
 }
 
-bool CourseController::loadCourseware (const File&)
-{
-    // Courseware packages come with their own reader.
-    return false;
-}
-
 String CourseController::makeArchiveNote (int unfamiliarSentences, const String& firstReviewDate)
 {
     return TRANS ("Archived into the library: %1 unfamiliar, first review %2")
@@ -498,21 +492,7 @@ bool CourseController::renderCourseAudio (const File& folder)
     bool rendered = false;
 
     if (waveformFile != File())
-    {
-        AudioRender render;
-
-        for (int i = 0; i < model->getNumSentences(); ++i)
-            if (auto reader = model->createSentenceReader (i))
-                render.addSentence (reader.release(), 1, 0.0);
-
-        render.setGain (player->getVolume());
-
-        const double rate = systemData != nullptr ? systemData->audioRenderSampleRate : 44100.0;
-        const int channels = systemData != nullptr ? systemData->audioRenderChannels : 1;
-        const int quality = systemData != nullptr ? systemData->audioRenderQualityLevel : 6;
-
-        rendered = render.render (renderedAudio, rate, channels, quality);
-    }
+        rendered = renderEverySentence (renderedAudio);
 
     if (! rendered)
     {
@@ -620,8 +600,7 @@ void CourseController::deleteEmptyRetell()
         retell.deleteFile();
 }
 
-// Courseware, the note book and the preferences come with their windows.
-void CourseController::generateCourseware() {}
+// The preferences come with their window.
 void CourseController::togglePreferences() {}
 
 void CourseController::toggleNoteBook()

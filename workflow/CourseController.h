@@ -71,7 +71,9 @@ public:
     // Extracts a CD track into the temp folder and opens it; a track that is
     // not on a CD drive is refused with a box.
     bool openCdTrack (const File& cdaFile);
-    // A courseware package (".vxc"): not read yet, so false.
+    // Opens a courseware package (".vxc") as a new course in learning
+    // status; refused while the temp folder holds files. A package that
+    // can't be loaded is reported and leaves nothing in the temp folder.
     bool loadCourseware (const File& packageFile);
 
     const Array<File>& getDueCourses() const noexcept { return dueCourses; }
@@ -97,7 +99,13 @@ public:
     // Renders the course audio and its waveform into `folder` (the archive's
     // staging folder), named after the course.
     bool renderCourseAudio (const File& folder);
+    // Renders every sentence once, end to end, at the player's volume with
+    // the render settings into `file`; true when it was written.
+    bool renderEverySentence (const File& file);
     bool generateMobileFile();
+    // Asks where to save, renders every sentence once and writes the
+    // courseware package (audio, waveform, the course without review
+    // history); failures are reported and keep an older package.
     void generateCourseware();
     // "Take notes and retell": shows the note book, or closes it (with the
     // save question when its texts changed) when it is showing.

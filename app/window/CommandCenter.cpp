@@ -14,6 +14,7 @@
 #include "workflow/CourseController.h"
 #include "workflow/MobileFile.h"
 #include "tools/InterpretComponent.h"
+#include "prefs/KeyMappingEditor.h"
 
 using namespace CommandIds;
 
@@ -533,7 +534,7 @@ void CommandCenter::showShortcutsEditor()
         return;
 
     auto* keys = commandManager->getKeyMappings();
-    auto* editor = new KeyMappingEditorComponent (*keys, true);
+    auto* editor = new KeyMappingEditor (*keys);
     editor->setSize (550, 500);
     runDialog (TRANS ("View and edit shortcuts"), editor);
 

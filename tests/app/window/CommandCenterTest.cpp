@@ -15,6 +15,7 @@
 #include "views/PopupMenuComponent.h"
 #include "views/ReviewSentence.h"
 #include "views/ThumbsContainer.h"
+#include "prefs/KeyMappingEditor.h"
 #include "workflow/CourseController.h"
 
 #include <set>
@@ -574,7 +575,7 @@ TEST (CommandCenter, UserKeyMappingIsRestoredAndEditedShortcutsAreStored)
     boxes.onRequest = [&] (const Dialogs::Request& r)
     {
         EXPECT_EQ (r.title, "View and edit shortcuts");
-        ASSERT_NE (dynamic_cast<KeyMappingEditorComponent*> (r.content), nullptr);
+        ASSERT_NE (dynamic_cast<KeyMappingEditor*> (r.content), nullptr);
         EXPECT_EQ (r.content->getWidth(), 550);
         EXPECT_EQ (r.content->getHeight(), 500);
         keys->addKeyPress (merge, KeyPress ('+'));

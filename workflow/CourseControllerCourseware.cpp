@@ -1,0 +1,159 @@
+#include "workflow/CourseController.h"
+#include "workflow/Courseware.h"
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "app/SystemData.h"
+#include "app/window/StatusBar.h"
+#include "audio/AudioRender.h"
+#include "course/CourseFiles.h"
+#include "course/CourseIds.h"
+#include "course/CourseImporter.h"
+
+using namespace CourseIds;
+
+namespace
+{
+    // The waveform of the rendered audio, built behind a progress window.
+    class WaveformJob : public ThreadWithProgressWindow
+    {
+    public:
+        WaveformJob (const File& audio, const String& name, const File& folder)
+            : ThreadWithProgressWindow (TRANS ("Reading and parsing audio data..."), true, false, 10000),
+              importer (audio, name, folder)
+        {
+        }
+
+        void run() override
+        {
+            result = importer.run (false, [this] (double p) { setProgress (jlimit (0.0, 1.0, p)); },
+                                   [this] { return threadShouldExit(); });
+        }
+
+        bool build() { return runThread() && result == CourseImporter::Result::ok; }
+
+    private:
+        CourseImporter importer;
+        CourseImporter::Result result = CourseImporter::Result::cancelled;
+    };
+
+    void tell (const String& text)
+    {
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"), text);
+    }
+}
+
+bool CourseController::renderEverySentence (const File& file)
+{
+    AudioRender render;
+
+    for (int i = 0; i < model->getNumSentences(); ++i)
+        if (auto reader = model->createSentenceReader (i))
+            render.addSentence (reader.release(), 1, 0.0);
+
+    render.setGain (player->getVolume());
+
+    const double rate = systemData != nullptr ? systemData->audioRenderSampleRate : 44100.0;
+    const int channels = systemData != nullptr ? systemData->audioRenderChannels : 1;
+    const int quality = systemData != nullptr ? systemData->audioRenderQualityLevel : 6;
+
+    return render.render (file, rate, channels, quality);
+}
+
+void CourseController::generateCourseware()
+{
+    if (! model->isCourseOpen())
+        return;
+
+    stopSequencing();
+
+    const auto folder = Courseware::getCoursewareFolder();
+    folder.createDirectory();
+
+    const auto title = model->getSentenceProperty (-1, CourseName).toString();
+    auto target = Dialogs::chooseFileToSave (TRANS ("Generate courseware"),
+                                             folder.getChildFile (Courseware::makePackageName (title) + ".vxc"),
+                                             "*.vxc");
+
+    if (target == File())
+        return;
+
+    if (! target.hasFileExtension ("vxc"))
+        target = target.withFileExtension ("vxc");
+
+    // The entries are named after the package, as a name every desktop and
+    // the unpacking of the receiver accept.
+    const auto name = Courseware::makePackageName (target.getFileNameWithoutExtension());
+    const auto work = Courseware::getWorkFolder();
+    work.deleteRecursively();
+
+    const auto audio = work.getChildFile (name + ".ogg");
+    const auto waveform = work.getChildFile (name + ".smg");
+
+    auto end = [&] (const String& failure)
+    {
+        work.deleteRecursively();
+        loadCurrentSentence();
+
+        if (failure.isNotEmpty())
+            tell (failure);
+    };
+
+    // The renderer reads the course audio on its own thread: the player
+    // lets go of it meanwhile.
+    player->loadSentence (nullptr);
+
+    if (! work.createDirectory() || ! renderEverySentence (audio) || ! audio.existsAsFile())
+        return end (TRANS ("Render audio data unsuccessful."));
+
+    if (! WaveformJob (audio, name, work).build() || ! waveform.existsAsFile())
+        return end (TRANS ("Render audio thumbnail unsuccessful."));
+
+    const double renderRate = systemData != nullptr ? systemData->audioRenderSampleRate : 44100.0;
+    auto* reader = model->getAudioReader();
+    auto course = Courseware::makePackageCourse (model->getCourseTree(), reader != nullptr ? reader->sampleRate : courseSampleRate,
+                                                 renderRate);
+
+    if (course == nullptr || ! CourseFiles::writeCourseXml (*course, work.getChildFile (name + ".xml")))
+        return end (TRANS ("Unknown error: the courseware xml file write failed!"));
+
+    String error;
+
+    if (! Courseware::writePackage (work, name, target, &error))
+        return end (TRANS ("Unknown error: the courseware package write failed!") + "\r\n\r\n"
+                    + target.getFullPathName() + "\r\n" + error);
+
+    end ({});
+
+    if (statusBar != nullptr)
+        statusBar->showNote (TRANS ("Courseware saved: %1").replace ("%1", target.getFullPathName()));
+}
+
+bool CourseController::loadCourseware (const File& packageFile)
+{
+    File xmlFile;
+    String error;
+    const auto result = Courseware::installPackage (packageFile, SystemData::getTempFolder(), Time::getCurrentTime(),
+                                                    xmlFile, &error);
+
+    if (result == Courseware::LoadResult::tempFolderNotEmpty)
+    {
+        tell (TRANS ("Error: the temp folder is not empty!"));
+        return false;
+    }
+
+    if (result != Courseware::LoadResult::ok)
+    {
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Ah oh"),
+                              TRANS ("Courseware load failed!") + "\r\n\r\n" + packageFile.getFullPathName());
+        return false;
+    }
+
+    if (openCourse (xmlFile))
+        return true;
+
+    // (The model has said why.) Nothing of it stays in the temp folder.
+    if (! model->isCourseOpen())
+        SystemData::getTempFolder().deleteRecursively();
+
+    return false;
+}
