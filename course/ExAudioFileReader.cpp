@@ -2,7 +2,7 @@
 #include "course/CourseFiles.h"
 #include "app/Dialogs.h"
 #include "app/SystemData.h"
-#include "audio/FFmpegSubtitleStreams.h"
+#include "course/SubtitleStreamChooser.h"
 
 ExAudioFileReader::ExAudioFileReader (const File& sourceFile, const String& courseName, const File& targetFolder)
     : ThreadWithProgressWindow (TRANS ("Reading and parsing audio data..."), true, true, 10000),
@@ -22,7 +22,7 @@ bool ExAudioFileReader::runImport (bool createCourseFiles)
     }
 
     if (createCourseFiles)
-        importer.findEmbeddedSubtitles (chooseSubtitleStream);
+        importer.findEmbeddedSubtitles (SubtitleStreamChooser::ask);
 
     if (! staging.isReady() || (createCourseFiles && ! importer.createCourseXml()))
     {
@@ -48,21 +48,6 @@ bool ExAudioFileReader::runImport (bool createCourseFiles)
         Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"), notice);
 
     return true;
-}
-
-int ExAudioFileReader::chooseSubtitleStream (const std::vector<SubtitleStream>& streams)
-{
-    PopupMenu menu;
-    menu.addSectionHeader (TRANS ("Choose the subtitles to import"));
-
-    for (size_t i = 0; i < streams.size(); ++i)
-        menu.addItem ((int) i + 1, FFmpegSubtitleStreams::describe (streams[i]));
-
-    menu.addSeparator();
-    menu.addItem ((int) streams.size() + 1, TRANS ("No subtitles"));
-
-    const int chosen = Dialogs::showMenu (menu);
-    return chosen >= 1 && chosen <= (int) streams.size() ? chosen - 1 : -1;
 }
 
 void ExAudioFileReader::run()

@@ -33,10 +33,6 @@ public:
     // the temp folder's course XML.
     static bool importAudioFile (const File& source);
 
-    // Asks which of a video's subtitle streams to import (a menu, best
-    // first, ending with "No subtitles"): its index, or -1 for none.
-    static int chooseSubtitleStream (const std::vector<SubtitleStream>& streams);
-
 private:
     // The files are built in a hidden staging folder and moved into the
     // target folder only when whole.

@@ -1,6 +1,6 @@
 // "vX film.mkv": a film whose only subtitle stream is bilingual opens as a
-// course with both texts of every sentence filled, photographed in each
-// interface language.
+// course with both texts of every sentence filled; a film with several asks
+// which one to take. Both photographed in each interface language.
 #include <gtest/gtest.h>
 #include <iterator>
 #include "support/TestSupport.h"
@@ -13,9 +13,11 @@
 
 namespace
 {
-    // The spoken lines as a film: a black picture, the speech, and one
-    // SubRip stream with an English and a Chinese line per cue.
-    File makeFilm (const File& folder)
+    enum Texts { english = 1, chinese = 2 };
+
+    // The spoken lines as a film: a black picture, the speech, and SubRip
+    // streams (language tag, which texts).
+    File makeFilm (const File& folder, const String& name, const std::vector<std::pair<const char*, int>>& streams)
     {
         Array<int64> starts;
         int64 total = 0;
@@ -26,28 +28,38 @@ namespace
 
         // Each line is spoken from 0.4 s after its sentence's start (the
         // middle of the pause before it) to 0.4 s before the next one's.
-        std::vector<SubtitleSentences::Cue> cues;
         auto ms = [] (int64 samples) { return samples * 1000 / 44100; };
+        const auto film = folder.getChildFile (name);
+        const auto seconds = String ((double) total / 44100.0, 3);
+        StringArray command { "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:s=160x120:r=5:d=" + seconds,
+                              "-i", talk.getFullPathName() };
+        StringArray maps { "-map", "0:v", "-map", "1:a" };
 
-        for (int i = 0; i < starts.size(); ++i)
+        for (size_t s = 0; s < streams.size(); ++s)
         {
-            const int64 spokenFrom = i == 0 ? 0 : starts[i] + 17640;
-            const int64 spokenTo = i + 1 < starts.size() ? starts[i + 1] - 17640 : total;
-            cues.push_back ({ ms (spokenFrom), ms (spokenTo), spokenLines[i].english,
-                              String::fromUTF8 (spokenLines[i].chinese) });
+            std::vector<SubtitleSentences::Cue> cues;
+
+            for (int i = 0; i < starts.size(); ++i)
+            {
+                const int64 spokenFrom = i == 0 ? 0 : starts[i] + 17640;
+                const int64 spokenTo = i + 1 < starts.size() ? starts[i + 1] - 17640 : total;
+                cues.push_back ({ ms (spokenFrom), ms (spokenTo),
+                                  (streams[s].second & english) != 0 ? spokenLines[i].english : "",
+                                  (streams[s].second & chinese) != 0 ? String::fromUTF8 (spokenLines[i].chinese) : String() });
+            }
+
+            const auto srt = folder.getChildFile (name + String ((int) s) + ".srt");
+            srt.replaceWithText (SubtitleWriter::toText (cues, SubtitleWriter::Format::srt), false, false, "\n");
+            command.addArray ({ "-i", srt.getFullPathName() });
+            maps.addArray ({ "-map", String ((int) s + 2), "-metadata:s:s:" + String ((int) s),
+                             "language=" + String (streams[s].first) });
         }
 
-        const auto srt = folder.getChildFile ("film-subtitles.srt");
-        srt.replaceWithText (SubtitleWriter::toText (cues, SubtitleWriter::Format::srt), false, false, "\n");
-
-        const auto film = folder.getChildFile ("film.mkv");
-        const auto seconds = String ((double) total / 44100.0, 3);
+        command.addArray (maps);
+        command.addArray ({ "-c:v", "mpeg4", "-c:a", "flac", "-c:s", "srt", film.getFullPathName() });
         String output;
 
-        if (runProcess ({ "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:s=160x120:r=5:d=" + seconds,
-                          "-i", talk.getFullPathName(), "-i", srt.getFullPathName(), "-map", "0:v", "-map", "1:a",
-                          "-map", "2", "-metadata:s:s:0", "language=chi", "-c:v", "mpeg4", "-c:a", "flac", "-c:s", "srt",
-                          film.getFullPathName() }, &output) != 0)
+        if (runProcess (command, &output) != 0)
         {
             ADD_FAILURE() << output;
             return {};
@@ -81,7 +93,7 @@ TEST (SubtitleEndToEnd, AFilmWithABilingualStreamOpensAsACourseWithBothTexts)
     File film;
     {
         ScopedServices services;
-        film = makeFilm (testDocuments().getChildFile ("films"));
+        film = makeFilm (testDocuments().getChildFile ("films"), "film.mkv", { { "chi", english | chinese } });
         ASSERT_TRUE (film.existsAsFile());
     }
 
@@ -135,5 +147,56 @@ TEST (SubtitleEndToEnd, AFilmWithABilingualStreamOpensAsACourseWithBothTexts)
         EXPECT_EQ (app.quit(), 0);
         ASSERT_TRUE (image.isValid()) << shot.getFullPathName();
         EXPECT_GT (pagePixels, 100000);
+    }
+}
+
+// With an English and a Chinese stream the learner is asked which to take;
+// Return takes the first (English).
+TEST (SubtitleEndToEnd, AFilmWithSeveralStreamsAsksWhichToTake)
+{
+    ASSERT_TRUE (SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "needs the test display";
+
+    File film;
+    {
+        ScopedServices services;
+        film = makeFilm (testDocuments().getChildFile ("films"), "two.mkv", { { "chi", chinese }, { "eng", english } });
+        ASSERT_TRUE (film.existsAsFile());
+    }
+
+    const char* const titles[] = { "Choose the subtitles to import",
+                                   "\xe9\x80\x89\xe6\x8b\xa9\xe8\xa6\x81\xe5\xaf\xbc\xe5\x85\xa5\xe7\x9a\x84\xe5\xad\x97\xe5\xb9\x95",
+                                   "\xe9\x81\xb8\xe6\x93\x87\xe8\xa6\x81\xe5\x8c\xaf\xe5\x85\xa5\xe7\x9a\x84\xe5\xad\x97\xe5\xb9\x95" };
+
+    for (int language : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (languageTag (language));
+        SystemData::getTempFolder().deleteRecursively();
+        {
+            ScopedServices services;
+            auto& settings = systemData->getProperties();
+            settings.setValue ("Language", language);
+            ASSERT_TRUE (systemData->writeSettingsFile());
+        }
+
+        RunningApp app;
+        ASSERT_TRUE (app.start ({ film.getFullPathName() }));
+        const auto title = "^" + String::fromUTF8 (titles[language - 1]) + "$";
+        ASSERT_TRUE (waitForWindow (app.pid, title, 30000)) << "no question";
+
+        Thread::sleep (1500);
+        const auto shot = artefactsFolder().getChildFile ("subtitles-choice-" + languageTag (language) + ".png");
+        EXPECT_EQ (runProcess ({ "import", "-window", "root", shot.getFullPathName() }), 0);
+        EXPECT_TRUE (ImageFileFormat::loadFrom (shot).isValid());
+
+        const auto window = findWindows (app.pid, title);
+        ASSERT_FALSE (window.isEmpty());
+        runProcess ({ "xdotool", "windowfocus", window[0] });
+        EXPECT_EQ (runProcess ({ "xdotool", "key", "Return" }), 0);
+
+        const auto course = waitForCourse ((int) std::size (spokenLines));
+        ASSERT_NE (course, nullptr);
+        EXPECT_EQ (course->getChildElement (0)->getStringAttribute ("EnglishText"), spokenLines[0].english);
+        EXPECT_EQ (course->getChildElement (0)->getStringAttribute ("ChineseText"), "");
+        EXPECT_EQ (app.quit(), 0);
     }
 }

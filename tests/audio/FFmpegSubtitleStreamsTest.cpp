@@ -4,6 +4,7 @@
 #include "course/CourseFiles.h"
 #include "course/CourseImporter.h"
 #include "course/ExAudioFileReader.h"
+#include "course/SubtitleStreamChooser.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
 
@@ -117,9 +118,9 @@ TEST (FFmpegSubtitleStreams, ReadsTheTextStreamsOfVideosBestFirst)
     EXPECT_TRUE (FFmpegSubtitleStreams::read (notMedia).empty());
 }
 
-// Importing a video: with several streams the learner chooses from a menu
-// (best first, "No subtitles" last); with one, or in vxtool, the best is
-// taken without asking.
+// Importing a video: with several streams the learner chooses in a dialog
+// (best first; "No subtitles" or closing it imports none); with one, or in
+// vxtool, the best is taken without asking.
 TEST (CourseImporter, ImportsTheSubtitlesInsideAVideo)
 {
     ScopedServices services;
@@ -132,7 +133,7 @@ TEST (CourseImporter, ImportsTheSubtitlesInsideAVideo)
     {
         const char* what;
         File video;
-        std::vector<int> answers; // to the menu; none: no menu expected
+        std::vector<int> answers; // to the dialog; none: no dialog expected
         const char* english;      // of the first sentence
         const char* chinese;
         int sentences;
@@ -142,7 +143,7 @@ TEST (CourseImporter, ImportsTheSubtitlesInsideAVideo)
         { "the bilingual stream chosen", several, { 2 }, "Hello", "\xe4\xbd\xa0\xe5\xa5\xbd", 2 },
         { "the Chinese stream chosen", several, { 3 }, "", "\xe4\xbd\xa0\xe5\xa5\xbd", 2 },
         { "no subtitles chosen", several, { 4 }, "", "", 1 },
-        { "the menu dismissed", several, { 0 }, "", "", 1 },
+        { "the dialog closed", several, { 0 }, "", "", 1 },
         { "one stream: no question", single, {}, "Hello", "\xe4\xbd\xa0\xe5\xa5\xbd", 2 },
     };
 
@@ -154,10 +155,8 @@ TEST (CourseImporter, ImportsTheSubtitlesInsideAVideo)
         StringArray items;
         responder.onRequest = [&items] (const Dialogs::Request& r)
         {
-            if (r.menu != nullptr)
-                for (PopupMenu::MenuItemIterator it (*r.menu); it.next();)
-                    if (! it.getItem().isSeparator)
-                        items.add (it.getItem().text);
+            if (auto* chooser = dynamic_cast<SubtitleStreamChooser*> (r.content))
+                items = chooser->getChoices();
         };
 
         for (auto answer : c.answers)
@@ -168,13 +167,12 @@ TEST (CourseImporter, ImportsTheSubtitlesInsideAVideo)
 
         if (! c.answers.empty())
         {
-            EXPECT_EQ (responder.last().kind, Dialogs::Kind::menu);
-            ASSERT_EQ (items.size(), 5) << items.joinIntoString ("\n");
-            EXPECT_EQ (items[0], "Choose the subtitles to import");
-            EXPECT_TRUE (items[1].startsWith ("English (eng")) << items[1];
-            EXPECT_TRUE (items[2].startsWith ("English and Chinese")) << items[2];
-            EXPECT_TRUE (items[3].startsWith ("Chinese (chi")) << items[3];
-            EXPECT_EQ (items[4], "No subtitles");
+            EXPECT_EQ (responder.last().kind, Dialogs::Kind::modalDialog);
+            EXPECT_EQ (responder.last().title, "Choose the subtitles to import");
+            ASSERT_EQ (items.size(), 3) << items.joinIntoString ("\n");
+            EXPECT_TRUE (items[0].startsWith ("English (eng")) << items[0];
+            EXPECT_TRUE (items[1].startsWith ("English and Chinese")) << items[1];
+            EXPECT_TRUE (items[2].startsWith ("Chinese (chi")) << items[2];
         }
 
         auto course = CourseFiles::readCourseXml (CourseFiles::getTempCourseFile (TempCourseFileKind::xml));
