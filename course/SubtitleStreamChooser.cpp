@@ -27,7 +27,7 @@ SubtitleStreamChooser::SubtitleStreamChooser (const StringArray& descriptions)
     addAndMakeVisible (okButton);
     addAndMakeVisible (noneButton);
 
-    setSize (520, 130);
+    setSize (520, 116);
 }
 
 void SubtitleStreamChooser::resized()

@@ -70,6 +70,18 @@ namespace
 
     String languageTag (int language) { return language == 1 ? "en" : language == 2 ? "zh-hans" : "zh-hant"; }
 
+    // No course in the temp folder, the interface in the language, the main
+    // window over the whole screen.
+    bool startAfresh (int language)
+    {
+        SystemData::getTempFolder().deleteRecursively();
+        ScopedServices services;
+        auto& settings = systemData->getProperties();
+        settings.setValue ("Language", language);
+        settings.setValue ("MainWindowState", "0 0 1280 800");
+        return systemData->writeSettingsFile();
+    }
+
     // The course in the temp folder, once it is there with all its sentences.
     std::unique_ptr<XmlElement> waitForCourse (int sentences)
     {
@@ -100,14 +112,7 @@ TEST (SubtitleEndToEnd, AFilmWithABilingualStreamOpensAsACourseWithBothTexts)
     for (int language : { 1, 2, 3 })
     {
         SCOPED_TRACE (languageTag (language));
-        SystemData::getTempFolder().deleteRecursively();
-        {
-            ScopedServices services;
-            auto& settings = systemData->getProperties();
-            settings.setValue ("Language", language);
-            settings.setValue ("MainWindowState", "0 0 1280 800");
-            ASSERT_TRUE (systemData->writeSettingsFile());
-        }
+        ASSERT_TRUE (startAfresh (language));
 
         RunningApp app;
         ASSERT_TRUE (app.start ({ film.getFullPathName() }));
@@ -126,22 +131,17 @@ TEST (SubtitleEndToEnd, AFilmWithABilingualStreamOpensAsACourseWithBothTexts)
         // The cards show both lines once painted; the picture is taken
         // again until the page area is drawn.
         const auto shot = artefactsFolder().getChildFile ("subtitles-film-" + languageTag (language) + ".png");
-        Image image;
         int pagePixels = 0;
-
-        for (int attempt = 0; attempt < 30 && pagePixels < 100000; ++attempt)
+        const auto image = photographScreenUntil (shot, [&pagePixels] (const Image& picture)
         {
-            Thread::sleep (1000);
-            shot.deleteFile();
-            EXPECT_EQ (runProcess ({ "import", "-window", "root", shot.getFullPathName() }), 0);
-            image = ImageFileFormat::loadFrom (shot);
             pagePixels = 0;
 
-            if (image.isValid())
-                for (int y = 110; y < 710; y += 2)
-                    for (int x = 0; x < 1000; x += 2)
-                        pagePixels += image.getPixelAt (x, y).getBrightness() > 0.85f ? 4 : 0;
-        }
+            for (int y = 110; y < 710; y += 2)
+                for (int x = 0; x < 1000; x += 2)
+                    pagePixels += picture.getPixelAt (x, y).getBrightness() > 0.85f ? 4 : 0;
+
+            return pagePixels >= 100000;
+        });
 
         EXPECT_EQ (findWindows (app.pid, String::fromUTF8 ("^(\xe6\xb6\x88\xe6\x81\xaf|\xe8\xa8\x8a\xe6\x81\xaf|Message)$")).size(), 0);
         EXPECT_EQ (app.quit(), 0);
@@ -170,13 +170,7 @@ TEST (SubtitleEndToEnd, AFilmWithSeveralStreamsAsksWhichToTake)
     for (int language : { 1, 2, 3 })
     {
         SCOPED_TRACE (languageTag (language));
-        SystemData::getTempFolder().deleteRecursively();
-        {
-            ScopedServices services;
-            auto& settings = systemData->getProperties();
-            settings.setValue ("Language", language);
-            ASSERT_TRUE (systemData->writeSettingsFile());
-        }
+        ASSERT_TRUE (startAfresh (language));
 
         RunningApp app;
         ASSERT_TRUE (app.start ({ film.getFullPathName() }));
