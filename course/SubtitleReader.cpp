@@ -258,28 +258,61 @@ namespace
         return result;
     }
 
+    // The characters of a text, to be walked by index in constant time.
+    std::vector<juce_wchar> charactersOf (const String& text)
+    {
+        std::vector<juce_wchar> chars;
+        chars.reserve ((size_t) text.length());
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            chars.push_back (p.getAndAdvance());
+
+        return chars;
+    }
+
+    String textOf (const std::vector<juce_wchar>& chars, size_t start, size_t end)
+    {
+        std::vector<juce_wchar> part (chars.begin() + (std::ptrdiff_t) start, chars.begin() + (std::ptrdiff_t) end);
+        part.push_back (0);
+        return String (CharPointer_UTF32 (part.data()));
+    }
+
+    // Where `wanted` stands after `from` within `limit` characters, before
+    // any `stop` (0: no stop); -1 when it doesn't.
+    long findWithin (const std::vector<juce_wchar>& chars, size_t from, juce_wchar wanted, juce_wchar stop, size_t limit)
+    {
+        for (size_t i = from; i < chars.size() && i < from + limit; ++i)
+        {
+            if (chars[i] == wanted)
+                return (long) i;
+
+            if (stop != 0 && chars[i] == stop)
+                return -1;
+        }
+
+        return -1;
+    }
+
     // "&amp;", "&#39;", "&#x4E2D;" and the other entities subtitles use.
     String decodeEntities (const String& text)
     {
         if (! text.containsChar ('&'))
             return text;
 
-        String out;
-        auto p = text.getCharPointer();
+        const auto chars = charactersOf (text);
+        std::vector<juce_wchar> out;
+        out.reserve (chars.size() + 1);
 
-        while (! p.isEmpty())
+        for (size_t i = 0; i < chars.size();)
         {
-            const auto c = p.getAndAdvance();
-
-            if (c != '&')
+            if (chars[i] != '&')
             {
-                out << String::charToString (c);
+                out.push_back (chars[i++]);
                 continue;
             }
 
-            const String rest (p);
-            const int semicolon = rest.indexOfChar (';');
-            const auto name = semicolon > 0 && semicolon <= 10 ? rest.substring (0, semicolon) : String();
+            const long semicolon = findWithin (chars, i + 1, ';', '&', 11);
+            const auto name = semicolon > 0 ? textOf (chars, i + 1, (size_t) semicolon) : String();
             juce_wchar decoded = 0;
             bool dropped = false;
 
@@ -306,17 +339,18 @@ namespace
 
             if (decoded == 0 && ! dropped)
             {
-                out << "&";
+                out.push_back (chars[i++]);
                 continue;
             }
 
             if (! dropped)
-                out << String::charToString (decoded);
+                out.push_back (decoded);
 
-            p += semicolon + 1;
+            i = (size_t) semicolon + 1;
         }
 
-        return out;
+        out.push_back (0);
+        return String (CharPointer_UTF32 (out.data()));
     }
 
     // Removes the tags of SubRip and WebVTT text: <i>, </font>, <font
@@ -327,22 +361,19 @@ namespace
         if (! text.containsChar ('<'))
             return text;
 
-        String out;
-        int i = 0;
-        const int length = text.length();
+        const auto chars = charactersOf (text);
+        std::vector<juce_wchar> out;
+        out.reserve (chars.size() + 1);
 
-        while (i < length)
+        for (size_t i = 0; i < chars.size();)
         {
-            const auto c = text[i];
-
-            if (c == '<')
+            if (chars[i] == '<')
             {
-                const int close = text.indexOfChar (i + 1, '>');
-                const int nextOpen = text.indexOfChar (i + 1, '<');
+                const long close = findWithin (chars, i + 1, '>', '<', 512);
 
-                if (close > i && close - i < 512 && (nextOpen < 0 || nextOpen > close))
+                if (close > 0)
                 {
-                    auto inner = text.substring (i + 1, close);
+                    auto inner = textOf (chars, i + 1, (size_t) close);
 
                     if (inner.startsWithChar ('/'))
                         inner = inner.substring (1);
@@ -354,17 +385,17 @@ namespace
 
                     if (isTag)
                     {
-                        i = close + 1;
+                        i = (size_t) close + 1;
                         continue;
                     }
                 }
             }
 
-            out << String::charToString (c);
-            ++i;
+            out.push_back (chars[i++]);
         }
 
-        return out;
+        out.push_back (0);
+        return String (CharPointer_UTF32 (out.data()));
     }
 
     // Removes ASS override blocks: every "{...}" (with `onlyOverrides`,
@@ -374,27 +405,31 @@ namespace
         if (! text.containsChar ('{'))
             return text;
 
-        String out;
-        int i = 0;
+        const auto chars = charactersOf (text);
+        std::vector<juce_wchar> out;
+        out.reserve (chars.size() + 1);
 
-        while (i < text.length())
+        bool closesLeft = true; // once none is found, none is looked for again
+
+        for (size_t i = 0; i < chars.size();)
         {
-            if (text[i] == '{' && (! onlyOverrides || text[i + 1] == '\\'))
+            if (closesLeft && chars[i] == '{' && (! onlyOverrides || (i + 1 < chars.size() && chars[i + 1] == '\\')))
             {
-                const int close = text.indexOfChar (i + 1, '}');
+                const long close = findWithin (chars, i + 1, '}', 0, chars.size());
+                closesLeft = close > 0;
 
-                if (close > i)
+                if (close > 0)
                 {
-                    i = close + 1;
+                    i = (size_t) close + 1;
                     continue;
                 }
             }
 
-            out << String::charToString (text[i]);
-            ++i;
+            out.push_back (chars[i++]);
         }
 
-        return out;
+        out.push_back (0);
+        return String (CharPointer_UTF32 (out.data()));
     }
 
     StringArray splitAndTidy (const String& text)

@@ -132,6 +132,18 @@ TEST (SubtitleReader, ReadsEachFormatIntoCuesWithoutMarkup)
     }
 }
 
+// Markup that never closes, in one cue of four megabytes: read in one pass
+// and kept as text (a reader that searched again for every bracket would
+// not finish).
+TEST (SubtitleReader, ReadsUnclosedMarkupInOnePass)
+{
+    const auto body = String::repeatedString ("{\\<&x", 1 << 20);
+    const auto result = SubtitleReader::parse ("1\n00:00:01,000 --> 00:00:02,000\n" + body + "\n", SubtitleReader::Format::srt);
+    ASSERT_EQ (result.cues.size(), 1u);
+    ASSERT_EQ (result.cues[0].lines.size(), 1);
+    EXPECT_EQ (result.cues[0].lines[0], body);
+}
+
 TEST (SubtitleReader, DecodesTheEncodingsChineseSubtitlesComeIn)
 {
     const auto text = u8 ("1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\xad\xe6\x96\x87\r\n");
