@@ -103,8 +103,8 @@ SubtitleSentences::Report SubtitleSentences::addToCourse (const std::vector<Subt
         sentence->setAttribute (TotalReviews, 0);
         sentence->setAttribute (CorrectTimes, 0);
         sentence->setAttribute (EndSamples, String (end));
-        sentence->setAttribute (CueLead, String (piece.start - start));
-        sentence->setAttribute (CueTail, String (end - piece.end));
+        sentence->setAttribute (CueStart, String (piece.start));
+        sentence->setAttribute (CueEnd, String (piece.end));
         ++report.sentences;
         start = end + 1;
     }
@@ -168,14 +168,18 @@ std::vector<SubtitleSentences::Cue> SubtitleSentences::fromCourse (const ValueTr
         const auto last = (int64) sentence[EndSamples];
         int64 start = first, end = last + 1;
 
-        if (sentence.hasProperty (CueLead) && sentence.hasProperty (CueTail))
+        if (sentence.hasProperty (CueStart) && sentence.hasProperty (CueEnd))
         {
-            const auto cueStart = first + (int64) sentence[CueLead];
-            const auto cueEnd = last - (int64) sentence[CueTail];
+            const auto cueStart = (int64) sentence[CueStart];
+            const auto cueEnd = (int64) sentence[CueEnd];
 
             if (cueStart >= first && cueStart <= last && cueEnd > cueStart)
             {
                 start = cueStart;
+                end = cueEnd;
+            }
+            else if (cueStart < first && cueEnd > first)
+            {
                 end = cueEnd;
             }
         }

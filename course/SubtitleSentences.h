@@ -11,16 +11,16 @@
 // characters goes to ChineseText, the others to EnglishText. Cues that start
 // at the same moment are one sentence.
 //
-// Each sentence keeps where its cue lay within it (CueLead, CueTail), so
-// that exporting an unedited course gives the cues back as they were.
+// Each sentence keeps where its cue lay (CueStart, CueEnd), so that
+// exporting an unedited course gives the cues back as they were.
 class SubtitleSentences
 {
 public:
-    // Samples from the sentence's start to the cue's start.
-    static inline const Identifier CueLead { "CueLead" };
-    // Samples from the cue's end to the sentence's last sample (negative
-    // when the cue ran on over the next sentence's start).
-    static inline const Identifier CueTail { "CueTail" };
+    // The sample position where the sentence's cue starts, and where it
+    // ends (the first sample after it; it may lie in the next sentence when
+    // the cues overlapped).
+    static inline const Identifier CueStart { "CueStart" };
+    static inline const Identifier CueEnd { "CueEnd" };
 
     struct Report
     {
@@ -45,8 +45,8 @@ public:
     };
 
     // The cues of a course's sentences in milliseconds, leaving out
-    // sentences without text. Where a sentence kept its cue's place, the cue
-    // is that place (within what is left of the sentence after edits);
-    // otherwise the whole sentence.
+    // sentences without text. A sentence that still holds its cue's start
+    // gives its cue; one whose start was moved into its cue, the rest of the
+    // cue; any other (split off, lyrics, moved away) the whole sentence.
     static std::vector<Cue> fromCourse (const ValueTree& course, double sampleRate);
 };

@@ -100,42 +100,46 @@ TEST (SubtitleExport, AnUneditedImportGivesTheSameCuesBack)
     }
 }
 
-// After edits the cue follows what is left of the sentence; sentences
-// without a cue of their own (lyrics, automatic splits) are exported whole.
+// After edits: a sentence that still holds its cue's start gives its cue;
+// one whose start moved into the cue, the rest of it; pieces split off,
+// sentences moved away from their cue and those without a cue of their own
+// (lyrics, automatic splits) give the whole sentence.
 TEST (SubtitleExport, EditedAndPlainSentencesGiveSensibleCues)
 {
     ValueTree course ("COURSE");
-    auto add = [&course] (int64 start, int64 end, const String& english, const String& chinese, int64 lead, int64 tail)
+    auto add = [&course] (int64 start, int64 end, const String& english, int64 cueStart, int64 cueEnd)
     {
         ValueTree s ("SENTENCE");
         s.setProperty ("StartSamples", start, nullptr);
         s.setProperty ("EndSamples", end, nullptr);
         s.setProperty ("EnglishText", english, nullptr);
-        s.setProperty ("ChineseText", chinese, nullptr);
 
-        if (lead >= 0)
+        if (cueStart >= 0)
         {
-            s.setProperty ("CueLead", lead, nullptr);
-            s.setProperty ("CueTail", tail, nullptr);
+            s.setProperty ("CueStart", cueStart, nullptr);
+            s.setProperty ("CueEnd", cueEnd, nullptr);
         }
 
         course.appendChild (s, nullptr);
     };
 
-    add (0, 999, "Plain", "", -1, 0);              // no cue: the whole sentence
-    add (1000, 1999, "", "", 100, 100);            // no text: left out
-    add (2000, 2999, "Kept", "", 200, 300);        // its cue
-    add (3000, 3099, "Shrunk", "", 500, 0);        // the cue no longer inside: the whole sentence
-    add (4000, 4999, " Two \n\n lines ", "", -1, 0); // blank lines and spaces go
+    add (0, 999, "Plain", -1, 0);                  // no cue: the whole sentence
+    add (1000, 1999, "", 1100, 1900);              // no text: left out
+    add (2000, 2599, "Split", 2200, 2900);         // its cue, running into the piece split off
+    add (2600, 2999, "Piece", -1, 0);              // split off: the whole piece
+    add (3250, 3999, "Start moved in", 3100, 3800);
+    add (4000, 4099, "Moved away", 4500, 4800);
+    add (5000, 5999, " Two \n\n lines ", -1, 0);   // blank lines and spaces go
 
     const auto cues = SubtitleSentences::fromCourse (course, 1000.0);
-    ASSERT_EQ (cues.size(), 4u);
+    ASSERT_EQ (cues.size(), 6u);
     EXPECT_EQ (SubtitleWriter::toText (cues, SubtitleWriter::Format::srt),
                "1\n00:00:00,000 --> 00:00:01,000\nPlain\n\n"
-               "2\n00:00:02,200 --> 00:00:02,699\nKept\n\n"
-               "3\n00:00:03,000 --> 00:00:03,100\nShrunk\n\n"
-               "4\n00:00:04,000 --> 00:00:05,000\nTwo\nlines\n\n");
-
+               "2\n00:00:02,200 --> 00:00:02,900\nSplit\n\n"
+               "3\n00:00:02,600 --> 00:00:03,000\nPiece\n\n"
+               "4\n00:00:03,250 --> 00:00:03,800\nStart moved in\n\n"
+               "5\n00:00:04,000 --> 00:00:04,100\nMoved away\n\n"
+               "6\n00:00:05,000 --> 00:00:06,000\nTwo\nlines\n\n");
     // Lyrics lines: the start, rounded down to hundredths; the translation after a slash.
     std::vector<SubtitleSentences::Cue> lyrics { { 1239, 2000, "Hello", String::fromUTF8 ("\xe4\xbd\xa0\xe5\xa5\xbd") },
                                                  { 61005, 62000, "", String::fromUTF8 ("\xe5\xa5\xbd") } };

@@ -204,7 +204,7 @@ TEST (SubtitleSentences, CutTheRecordingInTheMiddleOfTheSilences)
         int64 start, end;
         const char* english;
         const char* chinese;
-        int64 cueLead, cueTail;
+        int64 cueStart, cueEnd;
     };
 
     struct Case
@@ -221,29 +221,29 @@ TEST (SubtitleSentences, CutTheRecordingInTheMiddleOfTheSilences)
     const Case cases[] = {
         { "a silence is cut in its middle; the first starts at 0, the last ends at the end",
           { cue (1.0, 2.0, { "One", "two" }), cue (3.0, 4.0, { "b" }) },
-          { { 0, 2499, "One two", "", 1000, 499 }, { 2500, 10000, "b", "", 500, 6000 } }, 0, 0, 0 },
+          { { 0, 2499, "One two", "", 1000, 2000 }, { 2500, 10000, "b", "", 3000, 4000 } }, 0, 0, 0 },
         { "overlapping cues are cut at the later start",
           { cue (1.0, 3.0, { "a" }), cue (2.0, 4.0, { "b" }) },
-          { { 0, 1999, "a", "", 1000, -1001 }, { 2000, 10000, "b", "", 0, 6000 } }, 0, 0, 0 },
+          { { 0, 1999, "a", "", 1000, 3000 }, { 2000, 10000, "b", "", 2000, 4000 } }, 0, 0, 0 },
         { "out of order cues are sorted",
           { cue (5.0, 6.0, { "b" }), cue (1.0, 2.0, { "a" }) },
-          { { 0, 3499, "a", "", 1000, 1499 }, { 3500, 10000, "b", "", 1500, 4000 } }, 0, 0, 0 },
+          { { 0, 3499, "a", "", 1000, 2000 }, { 3500, 10000, "b", "", 5000, 6000 } }, 0, 0, 0 },
         { "cues from the end on are dropped; one running past it is cut there",
           { cue (1.0, 2.0, { "a" }), cue (9.5, 12.0, { "b" }), cue (10.0, 11.0, { "c" }) },
-          { { 0, 5749, "a", "", 1000, 3749 }, { 5750, 10000, "b", "", 3750, 0 } }, 1, 0, 0 },
+          { { 0, 5749, "a", "", 1000, 2000 }, { 5750, 10000, "b", "", 9500, 10000 } }, 1, 0, 0 },
         { "negative times count from 0",
           { cue (-1.0, 0.5, { "a" }), cue (1.0, 2.0, { "b" }) },
-          { { 0, 749, "a", "", 0, 249 }, { 750, 10000, "b", "", 250, 8000 } }, 0, 1, 0 },
+          { { 0, 749, "a", "", 0, 500 }, { 750, 10000, "b", "", 1000, 2000 } }, 0, 1, 0 },
         { "cues without text are skipped",
           { cue (1.0, 2.0, {}), cue (3.0, 4.0, { "b" }) },
-          { { 0, 10000, "b", "", 3000, 6000 } }, 0, 0, 1 },
+          { { 0, 10000, "b", "", 3000, 4000 } }, 0, 0, 1 },
         { "bilingual lines in either order; two cues starting together are one sentence",
           { cue (1.0, 2.0, { hello, "Hello" }), cue (3.0, 4.0, { "Good" }), cue (3.0, 4.5, { good }) },
-          { { 0, 2499, "Hello", "\xe4\xbd\xa0\xe5\xa5\xbd", 1000, 499 },
-            { 2500, 10000, "Good", "\xe5\xa5\xbd", 500, 5500 } }, 0, 0, 0 },
+          { { 0, 2499, "Hello", "\xe4\xbd\xa0\xe5\xa5\xbd", 1000, 2000 },
+            { 2500, 10000, "Good", "\xe5\xa5\xbd", 3000, 4500 } }, 0, 0, 0 },
         { "a cue right after another: the boundary is where they meet",
           { cue (1.0, 2.0, { "a" }), cue (2.0, 3.0, { "b" }) },
-          { { 0, 1999, "a", "", 1000, -1 }, { 2000, 10000, "b", "", 0, 7000 } }, 0, 0, 0 },
+          { { 0, 1999, "a", "", 1000, 2000 }, { 2000, 10000, "b", "", 2000, 3000 } }, 0, 0, 0 },
     };
 
     for (auto& c : cases)
@@ -266,8 +266,8 @@ TEST (SubtitleSentences, CutTheRecordingInTheMiddleOfTheSilences)
             EXPECT_EQ (s->getStringAttribute ("EndSamples").getLargeIntValue(), e.end) << i;
             EXPECT_EQ (s->getStringAttribute ("EnglishText"), u8 (e.english)) << i;
             EXPECT_EQ (s->getStringAttribute ("ChineseText"), u8 (e.chinese)) << i;
-            EXPECT_EQ (s->getStringAttribute ("CueLead").getLargeIntValue(), e.cueLead) << i;
-            EXPECT_EQ (s->getStringAttribute ("CueTail").getLargeIntValue(), e.cueTail) << i;
+            EXPECT_EQ (s->getStringAttribute ("CueStart").getLargeIntValue(), e.cueStart) << i;
+            EXPECT_EQ (s->getStringAttribute ("CueEnd").getLargeIntValue(), e.cueEnd) << i;
         }
     }
 }
