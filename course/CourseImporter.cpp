@@ -4,7 +4,9 @@
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
 #include "course/CourseValues.h"
+#include "course/SubtitleSentences.h"
 #include "course/WaveformFile.h"
+#include "audio/FFmpegSubtitleStreams.h"
 #include "app/Globals.h"
 
 #include <algorithm>
@@ -25,6 +27,8 @@ CourseImporter::~CourseImporter() = default;
 bool CourseImporter::openSource()
 {
     closeSource();
+    embeddedCues.clear();
+    notices.clear();
 
     if (sourceFile.existsAsFile())
         reader.reset (formatManager->createReaderFor (sourceFile));
@@ -69,8 +73,25 @@ bool CourseImporter::createCourseXml (Time now)
 
     const auto lrcFile = sourceFile.withFileExtension ("lrc");
 
+    // A lyrics file comes first, then a subtitle file, then the subtitles
+    // inside the source.
     if (lrcFile.existsAsFile())
+    {
         readLyricsFile (lrcFile, course);
+    }
+    else if (const auto subtitleFile = SubtitleReader::findBeside (sourceFile); subtitleFile != File())
+    {
+        readSubtitleFile (subtitleFile, course);
+    }
+    else if (! embeddedCues.empty())
+    {
+        const auto report = SubtitleSentences::addToCourse (embeddedCues, sourceSampleRate, sourceLength, course);
+        const auto problems = SubtitleSentences::describeProblems (report, 0);
+
+        if (problems.isNotEmpty())
+            notices.add (TRANS ("Some subtitles were left out or moved:") + "\r\n\r\n" + embeddedDescription + "\r\n"
+                         + problems);
+    }
 
     course.setAttribute (LearnDate, CourseDates::formatDateTime (now));
     course.setAttribute (CourseName, sourceFile.getFileNameWithoutExtension());
@@ -177,6 +198,64 @@ void CourseImporter::readLyricsFile (const File& lrcFile, XmlElement& course) co
         sentence->setAttribute (CorrectTimes, 0);
         sentence->setAttribute (EndSamples, String (s.end));
     }
+}
+
+void CourseImporter::readSubtitleFile (const File& subtitleFile, XmlElement& course)
+{
+    const auto unusable = TRANS ("The subtitles can't be used; the recording is imported as one sentence.");
+    const auto read = SubtitleReader::readFile (subtitleFile);
+
+    if (read.error.isNotEmpty())
+    {
+        notices.add (unusable + "\r\n\r\n" + subtitleFile.getFileName() + ": " + read.error);
+        return;
+    }
+
+    const auto report = SubtitleSentences::addToCourse (read.cues, sourceSampleRate, sourceLength, course);
+
+    if (report.sentences == 0)
+    {
+        notices.add (unusable + "\r\n\r\n" + subtitleFile.getFileName() + ": "
+                     + TRANS ("None of its cues lies within the recording."));
+        return;
+    }
+
+    const auto problems = SubtitleSentences::describeProblems (report, read.brokenCues);
+
+    if (problems.isNotEmpty())
+        notices.add (TRANS ("Some subtitles were left out or moved:") + "\r\n\r\n" + subtitleFile.getFileName() + "\r\n"
+                     + problems);
+}
+
+void CourseImporter::findEmbeddedSubtitles (const SubtitleChooser& choose)
+{
+    embeddedCues.clear();
+    embeddedDescription.clear();
+
+    if (sourceFile.withFileExtension ("lrc").existsAsFile() || SubtitleReader::findBeside (sourceFile) != File())
+        return;
+
+    const auto streams = FFmpegSubtitleStreams::read (sourceFile);
+    const auto usable = FFmpegSubtitleStreams::usable (streams);
+
+    if (usable.empty())
+    {
+        if (! streams.empty())
+            notices.add (TRANS ("The subtitles inside this file are pictures, which can't be read as text; "
+                                "the recording is imported without them."));
+        return;
+    }
+
+    int chosen = 0;
+
+    if (usable.size() > 1 && choose)
+        chosen = choose (usable);
+
+    if (! isPositiveAndBelow (chosen, (int) usable.size()))
+        return;
+
+    embeddedCues = usable[(size_t) chosen].cues;
+    embeddedDescription = FFmpegSubtitleStreams::describe (usable[(size_t) chosen]);
 }
 
 //==============================================================================
@@ -342,6 +421,9 @@ CourseImporter::Result CourseImporter::run (bool createCourseFiles, const std::f
 {
     if (! openSource())
         return Result::invalidAudio;
+
+    if (createCourseFiles)
+        findEmbeddedSubtitles();
 
     if (createCourseFiles && ! createCourseXml())
     {

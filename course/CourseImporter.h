@@ -1,12 +1,14 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "course/SubtitleReader.h"
 
 class WaveformData;
+struct SubtitleStream;
 
 // Turns an audio file into the files of a new course in a folder: the course
 // XML (one sentence over the whole recording, or one per line of a lyrics
-// file beside it) and the waveform cache (".smg", 64 source samples per
+// file or cue of a subtitle file beside it, or of a subtitle stream inside
+// a video) and the waveform cache (".smg", 64 source samples per
 // thumbnail sample). The work itself, without any window: ExAudioFileReader
 // runs it behind a progress window, vxtool and the benchmarks call it
 // directly.
@@ -39,6 +41,26 @@ public:
     void readLyricsFile (const File& lrcFile, XmlElement& course) const;
     // A lyrics time tag ("mm:ss.hh") as a decimal sample position.
     String lrcTimeToSamples (const String& tag) const;
+
+    // Adds one SENTENCE per cue of a subtitle file (see SubtitleSentences).
+    // What went wrong is added to the notices.
+    void readSubtitleFile (const File& subtitleFile, XmlElement& course);
+
+    // Picks one of a video's usable subtitle streams (best first): its
+    // index, or -1 for none.
+    using SubtitleChooser = std::function<int (const std::vector<SubtitleStream>&)>;
+
+    // When neither a lyrics file nor a subtitle file lies beside the source,
+    // reads the text subtitle streams inside it; with more than one, the
+    // chooser picks (without a chooser, the best is taken). The chosen
+    // stream's cues become the sentences of createCourseXml. Call after
+    // openSource.
+    void findEmbeddedSubtitles (const SubtitleChooser& choose = {});
+
+    // What the learner should be told about the subtitles of this import
+    // (cues left out, unreadable files, picture subtitles); empty when all
+    // went well.
+    const StringArray& getNotices() const noexcept { return notices; }
 
     // Decodes the whole source into the waveform overview, reporting the
     // proportion done (0..1) and stopping early when shouldStop says so.
@@ -78,6 +100,9 @@ private:
     std::unique_ptr<AudioFormatReader> reader;
     std::unique_ptr<WaveformData> waveform;
     int decodingThreads = 0;
+    std::vector<SubtitleCue> embeddedCues;
+    String embeddedDescription;
+    StringArray notices;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CourseImporter)
 };

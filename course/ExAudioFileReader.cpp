@@ -2,6 +2,7 @@
 #include "course/CourseFiles.h"
 #include "app/Dialogs.h"
 #include "app/SystemData.h"
+#include "course/SubtitleStreamChooser.h"
 
 ExAudioFileReader::ExAudioFileReader (const File& sourceFile, const String& courseName, const File& targetFolder)
     : ThreadWithProgressWindow (TRANS ("Reading and parsing audio data..."), true, true, 10000),
@@ -19,6 +20,9 @@ bool ExAudioFileReader::runImport (bool createCourseFiles)
         Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Ah oh"), TRANS ("Invalid audio file!"));
         return false;
     }
+
+    if (createCourseFiles)
+        importer.findEmbeddedSubtitles (SubtitleStreamChooser::ask);
 
     if (! staging.isReady() || (createCourseFiles && ! importer.createCourseXml()))
     {
@@ -39,6 +43,9 @@ bool ExAudioFileReader::runImport (bool createCourseFiles)
         Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"), TRANS ("Create course files failed!"));
         return false;
     }
+
+    for (auto& notice : importer.getNotices())
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"), notice);
 
     return true;
 }

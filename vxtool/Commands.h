@@ -20,6 +20,7 @@ int runScanCommand (const StringArray& args);
 int runRenderCommand (const StringArray& args);
 int runMobileCommand (const StringArray& args);
 int runSplitCommand (const StringArray& args);
+int runExportCommand (const StringArray& args);
 
 // Prints to stdout / stderr.
 void printOut (const String& text);

@@ -74,6 +74,9 @@ int runImportCommand (const StringArray& args)
         return 1;
     }
 
+    for (auto& notice : importer.getNotices())
+        printErr ("note: " + notice.replace ("\r\n\r\n", ": ").replace ("\r\n", "; "));
+
     const auto course = CourseFiles::readCourseXml (folder.getChildFile (courseName + ".xml"));
     const int sentences = course != nullptr ? course->getNumChildElements() : 0;
 

@@ -20,6 +20,8 @@ namespace
         { "mobile",   "mobile COURSE_XML", runMobileCommand },
         { "split", "split COURSE_XML [--sentence N]   (the automatic split's cut points of sentence N, from 1)",
           runSplitCommand },
+        { "export", "export COURSE_XML --format srt|vtt|lrc [-o FILE]   (the sentences as subtitles, beside the recording)",
+          runExportCommand },
     };
 
     void printUsage()

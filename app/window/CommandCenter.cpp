@@ -6,6 +6,8 @@
 #include "tools/CourseManagerPanel.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
+#include "course/CourseIds.h"
+#include "course/SubtitleWriter.h"
 #include "audio/AudioDataPlayer.h"
 #include "audio/MixerAndLoopPanel.h"
 #include "views/PagesContainer.h"
@@ -121,6 +123,7 @@ namespace
         { speedSlower, "Slower", "Listening speed 0.05 slower", "Play", { '[', ctrl }, {}, 0, Rule::courseOpen },
         { speedFaster, "Faster", "Listening speed 0.05 faster", "Play", { ']', ctrl }, {}, 0, Rule::courseOpen },
         { speedNormal, "Normal speed", "Listening speed back to 1.0", "Play", { '\\', ctrl }, {}, 0, Rule::courseOpen },
+        { exportSubtitles, "Export subtitles", nullptr, "Course", { 'e', ctrl | shift }, {}, 0, Rule::courseOpen },
     };
 
     const Command* findCommand (CommandID id)
@@ -160,7 +163,7 @@ void CommandCenter::getAllCommands (Array<CommandID>& ids)
 {
     ids.addArray ({ newCourse, giveUpCourse, joinExitReview, archiveCourse, generateCourseware, reviewCourse,
                     interpretCurrentSentence, translationCurrentSentence, showOriginalText, replayCurrentSentence,
-                    coursesManager, browseTodaysMobileFolder, rebuildMobileFile, undo, redo,
+                    coursesManager, browseTodaysMobileFolder, rebuildMobileFile, exportSubtitles, undo, redo,
                     autoSplit, manualSplit, merge, removeSentence });
 
     for (CommandID id = startAhead005; id <= endDelayed05; ++id)
@@ -332,6 +335,7 @@ bool CommandCenter::perform (const InvocationInfo& info)
             break;
 
         case rebuildMobileFile:  askToRebuildMobileFile(); break;
+        case exportSubtitles:    exportCourseSubtitles(); break;
         case newCourse:          controller.chooseAndOpenFile(); break;
         case reviewCourse:       controller.openNextDueCourse(); break;
         case playStop:           controller.togglePlayback(); break;
@@ -470,7 +474,7 @@ PopupMenu CommandCenter::createSystemMenu()
 
     add ({ newCourse, reviewCourse });
     menu.addSeparator();
-    add ({ archiveCourse, giveUpCourse, generateCourseware });
+    add ({ archiveCourse, giveUpCourse, generateCourseware, exportSubtitles });
     menu.addSeparator();
     add ({ rebuildMobileFile, browseTodaysMobileFolder });
     menu.addSeparator();
@@ -579,4 +583,42 @@ void CommandCenter::askToRebuildMobileFile()
                               TRANS ("Are you sure you want to rebuild the mobile audio file of this course?")
                                   + "\r\n\r\n" + TRANS ("This action can't undo and the old one will be replaced.")))
         controller.generateMobileFile();
+}
+
+void CommandCenter::exportCourseSubtitles()
+{
+    auto* reader = model.getAudioReader();
+
+    if (! model.isCourseOpen() || reader == nullptr)
+        return;
+
+    // Beside the recording while it is learned (where the next import of it
+    // finds them); a reviewed course plays audio of its own, so then the
+    // documents folder.
+    const auto& course = model.getCourseTree();
+    const auto recording = course[CourseIds::AudioFile].toString();
+    const auto initial = model.isLearningMode() && File::isAbsolutePath (recording)
+                             ? File (recording).withFileExtension ("srt")
+                             : File::getSpecialLocation (File::userDocumentsDirectory)
+                                   .getChildFile (File::createLegalFileName (course[CourseIds::CourseName].toString()) + ".srt");
+
+    auto target = Dialogs::chooseFileToSave (TRANS ("Export subtitles"), initial, "*.srt;*.vtt;*.lrc");
+
+    if (target == File())
+        return;
+
+    auto format = SubtitleWriter::formatOf (target.getFileExtension());
+
+    if (! format)
+    {
+        format = SubtitleWriter::Format::srt;
+        target = target.getSiblingFile (target.getFileName() + ".srt");
+    }
+
+    String error;
+
+    if (! SubtitleWriter::writeCourse (course, reader->sampleRate, *format, target, &error))
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"),
+                              TRANS ("Export subtitles failed!") + "\r\n\r\n" + target.getFullPathName()
+                                  + (error.isNotEmpty() ? "\r\n" + error : String()));
 }

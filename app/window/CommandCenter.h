@@ -65,6 +65,7 @@ private:
     void showInterpretDialog();
     void replaySentence();
     void askToRebuildMobileFile();
+    void exportCourseSubtitles();
     void splitAtCursor();
     void adjustCurrentSentence (CommandID commandID);
     void toggleLoop (bool sentenceLoop);

@@ -2,7 +2,7 @@
 
 #include "app/JuceHeader.h"
 
-// The fixed IDs of the main window's commands (0x2001 to 0x2048). Keys, the
+// The fixed IDs of the main window's commands (0x2001 to 0x2049). Keys, the
 // function-zone buttons, the system menu and the sentence menu all reach
 // them through the process-wide command manager.
 namespace CommandIds
@@ -64,8 +64,10 @@ namespace CommandIds
         pagesArrange,
         speedSlower,
         speedFaster,
-        speedNormal
+        speedNormal,
+        exportSubtitles
     };
 
-    static_assert (undo == 8226 && playStop == 8246 && pagesArrange == 8261 && speedNormal == 8264, "the IDs are fixed");
+    static_assert (undo == 8226 && playStop == 8246 && pagesArrange == 8261 && speedNormal == 8264
+                   && exportSubtitles == 0x2049, "the IDs are fixed");
 }

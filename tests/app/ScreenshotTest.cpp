@@ -85,26 +85,20 @@ TEST (Screenshot, ACourseOfSpokenSentencesInBothLanguages)
         // below it, the status bar at the bottom. The picture is taken again
         // until all of it is painted: a loaded machine may take a while.
         const auto shot = artefactsFolder().getChildFile ("screenshot-" + languageTag (language) + ".png");
-        Image image;
         std::array<int, 4> counts {};
         auto complete = [&]
         {
             return counts[0] > 2000 && counts[1] > 500 && counts[2] > 100000 && counts[3] > 200;
         };
 
-        for (int attempt = 0; attempt < 30 && ! complete(); ++attempt)
+        const auto image = photographScreenUntil (shot, [&] (const Image& picture)
         {
-            Thread::sleep (1000);
-            shot.deleteFile();
-            EXPECT_EQ (runProcess ({ "import", "-window", "root", shot.getFullPathName() }), 0);
-            image = ImageFileFormat::loadFrom (shot);
-
-            if (image.isValid())
-                counts = { countPixels (image, { 0, 20, 1000, 70 }, Colour (0xff00ffff)),
-                           countPixels (image, { 0, 20, 1000, 70 }, Colour (0xff7be6a1)),
-                           countPixels (image, { 0, 110, 1000, 600 }, Colour (0xffeaeaea)),
-                           countPixels (image, { 0, 770, 1000, 30 }, Colour (0xffcccccc)) };
-        }
+            counts = { countPixels (picture, { 0, 20, 1000, 70 }, Colour (0xff00ffff)),
+                       countPixels (picture, { 0, 20, 1000, 70 }, Colour (0xff7be6a1)),
+                       countPixels (picture, { 0, 110, 1000, 600 }, Colour (0xffeaeaea)),
+                       countPixels (picture, { 0, 770, 1000, 30 }, Colour (0xffcccccc)) };
+            return complete();
+        });
 
         EXPECT_EQ (app.quit(), 0);
         ASSERT_TRUE (image.isValid()) << shot.getFullPathName();
@@ -156,26 +150,19 @@ TEST (Screenshot, TheFirstStartHintInEachLanguage)
 
             const auto shot = artefactsFolder().getChildFile ("first-start-" + languageTag (language)
                                                               + (withDueCourse ? "-due" : "") + ".png");
-            Image image;
             int inked = 0;
 
             // The hint's lines, light on the dark empty area around its middle.
-            for (int attempt = 0; attempt < 30 && inked < 800; ++attempt)
+            const auto image = photographScreenUntil (shot, [&inked] (const Image& picture)
             {
-                Thread::sleep (1000);
-                shot.deleteFile();
-                EXPECT_EQ (runProcess ({ "import", "-window", "root", shot.getFullPathName() }), 0);
-                image = ImageFileFormat::loadFrom (shot);
+                inked = 0;
 
-                if (image.isValid())
-                {
-                    inked = 0;
+                for (int y = 300; y < 560; ++y)
+                    for (int x = 100; x < 1000; ++x)
+                        inked += picture.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
 
-                    for (int y = 300; y < 560; ++y)
-                        for (int x = 100; x < 1000; ++x)
-                            inked += image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
-                }
-            }
+                return inked >= 800;
+            });
 
             EXPECT_EQ (app.quit(), 0);
             ASSERT_TRUE (image.isValid()) << shot.getFullPathName();

@@ -58,3 +58,21 @@ int RunningApp::quit()
     }
     return (int) process.getExitCode();
 }
+
+Image photographScreenUntil (const File& shot, const std::function<bool (const Image&)>& complete, int attempts)
+{
+    Image image;
+
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        Thread::sleep (1000);
+        shot.deleteFile();
+        runProcess ({ "import", "-window", "root", shot.getFullPathName() });
+        image = ImageFileFormat::loadFrom (shot);
+
+        if (image.isValid() && complete (image))
+            break;
+    }
+
+    return image;
+}

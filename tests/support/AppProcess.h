@@ -24,3 +24,8 @@ struct RunningApp
     // code, or -1 when it had to be killed.
     int quit();
 };
+
+// Photographs the whole screen into `shot` once a second until `complete`
+// accepts the picture (a loaded machine may take a while to paint), at most
+// `attempts` times; returns the last picture (invalid when none was taken).
+Image photographScreenUntil (const File& shot, const std::function<bool (const Image&)>& complete, int attempts = 30);

@@ -61,6 +61,7 @@ namespace
             { 8238, "Courses manager", "Course", { key ('m', ctrl) }, 0, "A" },
             { 8239, "Browse today's LRF", "Course", { key (KeyPress::F7Key) }, 0, "A" },
             { 8243, "Rebuild mobile audio file", "Course", { key ('b', ctrl) }, 0, "R" },
+            { 8265, "Export subtitles", "Course", { key ('e', ctrl | shift) }, 0, "B" },
             { 8226, "Undo ", "Edit", { key ('z', ctrl) }, readOnly, "U" },
             { 8227, "Redo ", "Edit", { key ('y', ctrl) }, readOnly, "D" },
             { 8193, "Auto Split", "Edit", { key ('/', ctrl) }, 0, "B" },
@@ -227,7 +228,7 @@ TEST (CommandCenter, DeclaresEveryCommandWithItsKeysCategoryAndFlags)
 
     Array<CommandID> ids;
     f.center().getAllCommands (ids);
-    ASSERT_EQ (ids.size(), 72);
+    ASSERT_EQ (ids.size(), 73);
 
     auto* keys = commandManager->getKeyMappings();
 
@@ -490,7 +491,7 @@ TEST (CommandCenter, MenusListTheirCommandsPerContext)
     Array<int> ids;
     StringArray texts;
     collectItems (CommandCenter::createSystemMenu(), ids, &texts);
-    EXPECT_EQ (toText (ids), toText (Array<int> { newCourse, reviewCourse, 0, archiveCourse, giveUpCourse, generateCourseware, 0,
+    EXPECT_EQ (toText (ids), toText (Array<int> { newCourse, reviewCourse, 0, archiveCourse, giveUpCourse, generateCourseware, exportSubtitles, 0,
                                   rebuildMobileFile, browseTodaysMobileFolder, 0,
                                   sub, preferences, setupAudioDevices, editShortcuts, sub,
                                   coursesManager, statisticsInfo, 0, faq, helpDocument, shareAndDiscuss, 0,
@@ -716,4 +717,42 @@ TEST (CommandCenter, LoopCommandsToggleTheMixersLoopsAndTheLoopPicture)
     EXPECT_TRUE (f.perform (sentenceLoop));
     EXPECT_FALSE (mixer->isSentenceLoopOn());
     EXPECT_FALSE (picture.isSentenceLoopShown());
+}
+
+// The course's sentences as subtitles, in the format of the file the
+// learner names (beside the recording at first); a failed write is told.
+TEST (CommandCenter, ExportSubtitlesWritesTheFileTheLearnerNames)
+{
+    Fixture f;
+    EXPECT_FALSE (f.isEnabled (exportSubtitles));
+
+    const auto xml = makeTestCourse (SystemData::getTempFolder(), "2026-0101-1200-00",
+                                     { { "0", "44099", "One", String::fromUTF8 ("\xe4\xb8\x80") },
+                                       { "44100", "88199", "" },
+                                       { "88200", "441000", "Three & <four>" } });
+    ASSERT_TRUE (f.main.getController().openCourse (xml));
+    EXPECT_TRUE (f.isEnabled (exportSubtitles));
+
+    const auto target = testDocuments().getChildFile ("out.vtt");
+    f.boxes.scriptFile (target);
+    EXPECT_TRUE (f.perform (exportSubtitles));
+    ASSERT_EQ (f.boxes.requests.size(), 1u);
+    EXPECT_EQ (f.boxes.last().kind, Dialogs::Kind::saveFile);
+    EXPECT_EQ (f.boxes.last().initialFile, xml.withFileExtension ("srt")) << "beside the recording";
+    EXPECT_EQ (target.loadFileAsString(), String::fromUTF8 ("WEBVTT\n\n00:00:00.000 --> 00:00:01.000\nOne\n\xe4\xb8\x80\n\n"
+                                                           "00:00:02.000 --> 00:00:10.000\nThree &amp; &lt;four&gt;\n\n"));
+
+    // Cancelled: nothing written, nothing said.
+    EXPECT_TRUE (f.perform (exportSubtitles));
+    EXPECT_EQ (f.boxes.requests.size(), 2u);
+
+    // A place that can't take the file.
+    const auto blocker = testDocuments().getChildFile ("a file");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    f.boxes.scriptFile (blocker.getChildFile ("out.srt"));
+    EXPECT_TRUE (f.perform (exportSubtitles));
+    ASSERT_EQ (f.boxes.requests.size(), 4u);
+    EXPECT_EQ (f.boxes.last().kind, Dialogs::Kind::message);
+    EXPECT_EQ (f.boxes.last().title, "Message");
+    EXPECT_TRUE (f.boxes.last().text.startsWith ("Export subtitles failed!")) << f.boxes.last().text;
 }

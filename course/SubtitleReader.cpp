@@ -1,0 +1,635 @@
+#include "course/SubtitleReader.h"
+
+#include <cerrno>
+#include <cmath>
+#include <iconv.h>
+
+namespace
+{
+    bool isValidUtf8 (const uint8* data, size_t size)
+    {
+        for (size_t i = 0; i < size;)
+        {
+            const uint8 c = data[i];
+            size_t extra;
+            uint32 minimum;
+
+            if (c < 0x80)                 { ++i; continue; }
+            else if ((c & 0xe0) == 0xc0)  { extra = 1; minimum = 0x80; }
+            else if ((c & 0xf0) == 0xe0)  { extra = 2; minimum = 0x800; }
+            else if ((c & 0xf8) == 0xf0)  { extra = 3; minimum = 0x10000; }
+            else                          return false;
+
+            if (i + extra >= size)
+                return false;
+
+            uint32 value = c & (0x3fu >> extra);
+
+            for (size_t k = 1; k <= extra; ++k)
+            {
+                const uint8 next = data[i + k];
+
+                if ((next & 0xc0) != 0x80)
+                    return false;
+
+                value = (value << 6) | (next & 0x3fu);
+            }
+
+            if (value < minimum || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+                return false;
+
+            i += extra + 1;
+        }
+
+        return true;
+    }
+
+    // The bytes converted by iconv from `encoding`; nothing when they are
+    // not valid in it.
+    std::optional<String> convert (const char* encoding, const uint8* data, size_t size)
+    {
+        auto cd = iconv_open ("UTF-8", encoding);
+
+        if (cd == (iconv_t) -1)
+            return {};
+
+        std::string out;
+        out.resize (size * 2 + 16);
+        auto* in = const_cast<char*> (reinterpret_cast<const char*> (data));
+        size_t inLeft = size;
+        size_t written = 0;
+        bool ok = true;
+
+        while (inLeft > 0)
+        {
+            char* outPtr = out.data() + written;
+            size_t outLeft = out.size() - written;
+            const auto result = iconv (cd, &in, &inLeft, &outPtr, &outLeft);
+            written = out.size() - outLeft;
+
+            if (result != (size_t) -1)
+                break;
+
+            if (errno == E2BIG)
+            {
+                out.resize (out.size() * 2);
+                continue;
+            }
+
+            ok = false; // EILSEQ or EINVAL: not this encoding
+            break;
+        }
+
+        iconv_close (cd);
+
+        if (! ok)
+            return {};
+
+        return String::fromUTF8 (out.data(), (int) written);
+    }
+
+    String latin1 (const uint8* data, size_t size)
+    {
+        std::vector<juce_wchar> chars (data, data + size);
+        chars.push_back (0);
+        return String (CharPointer_UTF32 (chars.data()));
+    }
+
+    bool isDigits (const String& s, int maxLength)
+    {
+        return s.isNotEmpty() && s.length() <= maxLength && s.containsOnly ("0123456789");
+    }
+
+    // "start --> end [settings]" as two times.
+    std::optional<std::pair<double, double>> parseTiming (const String& line)
+    {
+        const auto start = SubtitleReader::parseTime (line.upToFirstOccurrenceOf ("-->", false, false));
+        const auto rest = line.fromFirstOccurrenceOf ("-->", false, false).trim();
+        const auto end = SubtitleReader::parseTime (rest.upToFirstOccurrenceOf (" ", false, false)
+                                                        .upToFirstOccurrenceOf ("\t", false, false));
+
+        if (! start || ! end)
+            return {};
+
+        return std::make_pair (*start, *end);
+    }
+
+    // SubRip and WebVTT: blocks separated by blank lines; a cue is a timing
+    // line and the text lines after it.
+    SubtitleReader::Result parseBlocks (const String& text, bool vtt)
+    {
+        SubtitleReader::Result result;
+        std::vector<StringArray> rawTexts;
+
+        StringArray lines;
+        lines.addLines (text);
+
+        int current = -1;      // the cue whose text is being read
+        bool skipping = false; // inside a block that holds no cue
+
+        for (auto& line : lines)
+        {
+            const auto trimmed = line.trim();
+
+            if (trimmed.isEmpty())
+            {
+                current = -1;
+                skipping = false;
+                continue;
+            }
+
+            if (skipping)
+                continue;
+
+            if (trimmed.contains ("-->"))
+            {
+                // Without a blank line before it, the number above a timing
+                // line is the next cue's index, not text.
+                if (current >= 0)
+                {
+                    auto& previous = rawTexts[(size_t) current];
+
+                    if (previous.size() > 0 && isDigits (previous[previous.size() - 1].trim(), 9))
+                        previous.remove (previous.size() - 1);
+                }
+
+                const auto times = parseTiming (trimmed);
+
+                if (! times)
+                {
+                    ++result.brokenCues;
+                    current = -1;
+                    skipping = true;
+                    continue;
+                }
+
+                result.cues.push_back ({ times->first, times->second, {} });
+                rawTexts.emplace_back();
+                current = (int) result.cues.size() - 1;
+                continue;
+            }
+
+            if (current >= 0)
+            {
+                rawTexts[(size_t) current].add (line);
+                continue;
+            }
+
+            // WebVTT's header, comments, styles and regions hold no cues.
+            if (vtt && (trimmed.startsWith ("WEBVTT") || trimmed == "NOTE" || trimmed.startsWith ("NOTE ")
+                        || trimmed.startsWith ("NOTE\t") || trimmed == "STYLE" || trimmed == "REGION"))
+                skipping = true;
+
+            // Anything else outside a cue is an index or an identifier.
+        }
+
+        for (size_t i = 0; i < result.cues.size(); ++i)
+            result.cues[i].lines = SubtitleReader::cleanLines (rawTexts[i].joinIntoString ("\n"));
+
+        return result;
+    }
+
+    // ASS and SSA: the "Dialogue:" lines of the [Events] section, whose
+    // fields follow its "Format:" line.
+    SubtitleReader::Result parseAss (const String& text)
+    {
+        SubtitleReader::Result result;
+        StringArray fields { "layer", "start", "end", "style", "name", "marginl", "marginr", "marginv", "effect", "text" };
+        bool inEvents = false;
+
+        StringArray lines;
+        lines.addLines (text);
+
+        for (auto& line : lines)
+        {
+            const auto trimmed = line.trim();
+
+            if (trimmed.startsWithChar ('['))
+            {
+                inEvents = trimmed.equalsIgnoreCase ("[Events]");
+                continue;
+            }
+
+            if (! inEvents)
+                continue;
+
+            if (trimmed.startsWithIgnoreCase ("Format:"))
+            {
+                StringArray names;
+                names.addTokens (trimmed.fromFirstOccurrenceOf (":", false, false), ",", {});
+                names.trim();
+
+                for (auto& n : names)
+                    n = n.toLowerCase();
+
+                if (names.contains ("start") && names.contains ("end") && names.contains ("text"))
+                    fields = names;
+
+                continue;
+            }
+
+            if (! trimmed.startsWithIgnoreCase ("Dialogue:"))
+                continue;
+
+            // The text is the last field and may itself hold commas.
+            auto rest = trimmed.fromFirstOccurrenceOf (":", false, false);
+            StringArray values;
+
+            for (int i = 0; i < fields.size() - 1; ++i)
+            {
+                values.add (rest.upToFirstOccurrenceOf (",", false, false).trim());
+                rest = rest.fromFirstOccurrenceOf (",", false, false);
+            }
+
+            values.add (rest);
+
+            const auto start = SubtitleReader::parseTime (values[fields.indexOf ("start")]);
+            const auto end = SubtitleReader::parseTime (values[fields.indexOf ("end")]);
+
+            if (! start || ! end)
+            {
+                ++result.brokenCues;
+                continue;
+            }
+
+            result.cues.push_back ({ *start, *end, SubtitleReader::cleanAssLines (values[fields.indexOf ("text")]) });
+        }
+
+        return result;
+    }
+
+    // The characters of a text, to be walked by index in constant time.
+    std::vector<juce_wchar> charactersOf (const String& text)
+    {
+        std::vector<juce_wchar> chars;
+        chars.reserve ((size_t) text.length());
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            chars.push_back (p.getAndAdvance());
+
+        return chars;
+    }
+
+    String textOf (const std::vector<juce_wchar>& chars, size_t start, size_t end)
+    {
+        std::vector<juce_wchar> part (chars.begin() + (std::ptrdiff_t) start, chars.begin() + (std::ptrdiff_t) end);
+        part.push_back (0);
+        return String (CharPointer_UTF32 (part.data()));
+    }
+
+    // Where `wanted` stands after `from` within `limit` characters, before
+    // any `stop` (0: no stop); -1 when it doesn't.
+    long findWithin (const std::vector<juce_wchar>& chars, size_t from, juce_wchar wanted, juce_wchar stop, size_t limit)
+    {
+        for (size_t i = from; i < chars.size() && i < from + limit; ++i)
+        {
+            if (chars[i] == wanted)
+                return (long) i;
+
+            if (stop != 0 && chars[i] == stop)
+                return -1;
+        }
+
+        return -1;
+    }
+
+    // "&amp;", "&#39;", "&#x4E2D;" and the other entities subtitles use.
+    String decodeEntities (const String& text)
+    {
+        if (! text.containsChar ('&'))
+            return text;
+
+        const auto chars = charactersOf (text);
+        std::vector<juce_wchar> out;
+        out.reserve (chars.size() + 1);
+
+        for (size_t i = 0; i < chars.size();)
+        {
+            if (chars[i] != '&')
+            {
+                out.push_back (chars[i++]);
+                continue;
+            }
+
+            const long semicolon = findWithin (chars, i + 1, ';', '&', 11);
+            const auto name = semicolon > 0 ? textOf (chars, i + 1, (size_t) semicolon) : String();
+            juce_wchar decoded = 0;
+            bool dropped = false;
+
+            if (name == "amp")        decoded = '&';
+            else if (name == "lt")    decoded = '<';
+            else if (name == "gt")    decoded = '>';
+            else if (name == "quot")  decoded = '"';
+            else if (name == "apos")  decoded = '\'';
+            else if (name == "nbsp")  decoded = ' ';
+            else if (name == "lrm" || name == "rlm")  dropped = true;
+            else if (name.startsWithChar ('#'))
+            {
+                const bool hex = name[1] == 'x' || name[1] == 'X';
+                const auto digits = name.substring (hex ? 2 : 1);
+
+                if (digits.isNotEmpty() && digits.containsOnly (hex ? "0123456789abcdefABCDEF" : "0123456789"))
+                {
+                    const auto value = hex ? digits.getHexValue64() : digits.getLargeIntValue();
+
+                    if (value > 0 && value <= 0x10ffff && ! (value >= 0xd800 && value <= 0xdfff))
+                        decoded = (juce_wchar) value;
+                }
+            }
+
+            if (decoded == 0 && ! dropped)
+            {
+                out.push_back (chars[i++]);
+                continue;
+            }
+
+            if (! dropped)
+                out.push_back (decoded);
+
+            i = (size_t) semicolon + 1;
+        }
+
+        out.push_back (0);
+        return String (CharPointer_UTF32 (out.data()));
+    }
+
+    // Removes the tags of SubRip and WebVTT text: <i>, </font>, <font
+    // color="...">, <c.yellow>, <v Roger>, <00:01.500>. A "<" that starts
+    // no tag ("a < b") stays.
+    String removeTags (const String& text)
+    {
+        if (! text.containsChar ('<'))
+            return text;
+
+        const auto chars = charactersOf (text);
+        std::vector<juce_wchar> out;
+        out.reserve (chars.size() + 1);
+
+        for (size_t i = 0; i < chars.size();)
+        {
+            if (chars[i] == '<')
+            {
+                const long close = findWithin (chars, i + 1, '>', '<', 512);
+
+                if (close > 0)
+                {
+                    auto inner = textOf (chars, i + 1, (size_t) close);
+
+                    if (inner.startsWithChar ('/'))
+                        inner = inner.substring (1);
+
+                    const auto name = inner.initialSectionNotContaining (" \t.=");
+                    const bool isTag = (name.isNotEmpty() && CharacterFunctions::isLetter (name[0])
+                                        && name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+                                       || (inner.isNotEmpty() && inner.containsOnly ("0123456789:."));
+
+                    if (isTag)
+                    {
+                        i = (size_t) close + 1;
+                        continue;
+                    }
+                }
+            }
+
+            out.push_back (chars[i++]);
+        }
+
+        out.push_back (0);
+        return String (CharPointer_UTF32 (out.data()));
+    }
+
+    // Removes ASS override blocks: every "{...}" (with `onlyOverrides`,
+    // only those that start with a backslash, as "{\an8}").
+    String removeBraces (const String& text, bool onlyOverrides)
+    {
+        if (! text.containsChar ('{'))
+            return text;
+
+        const auto chars = charactersOf (text);
+        std::vector<juce_wchar> out;
+        out.reserve (chars.size() + 1);
+
+        bool closesLeft = true; // once none is found, none is looked for again
+
+        for (size_t i = 0; i < chars.size();)
+        {
+            if (closesLeft && chars[i] == '{' && (! onlyOverrides || (i + 1 < chars.size() && chars[i + 1] == '\\')))
+            {
+                const long close = findWithin (chars, i + 1, '}', 0, chars.size());
+                closesLeft = close > 0;
+
+                if (close > 0)
+                {
+                    i = (size_t) close + 1;
+                    continue;
+                }
+            }
+
+            out.push_back (chars[i++]);
+        }
+
+        out.push_back (0);
+        return String (CharPointer_UTF32 (out.data()));
+    }
+
+    StringArray splitAndTidy (const String& text)
+    {
+        const auto withBreaks = text.replace ("\\N", "\n").replace ("\\n", "\n").replace ("\\h", " ");
+
+        StringArray lines;
+        lines.addLines (withBreaks);
+        StringArray result;
+
+        for (auto line : lines)
+        {
+            line = decodeEntities (line).replaceCharacter ((juce_wchar) 0xa0, ' ').replaceCharacter ('\t', ' ');
+
+            while (line.contains ("  "))
+                line = line.replace ("  ", " ");
+
+            line = line.trim();
+
+            if (line.isNotEmpty())
+                result.add (line);
+        }
+
+        return result;
+    }
+
+    bool isCjkCharacter (juce_wchar c)
+    {
+        return (c >= 0x2e80 && c <= 0x2fdf)      // radicals
+            || (c >= 0x3040 && c <= 0x31ff)      // kana, bopomofo
+            || (c >= 0x3400 && c <= 0x9fff)      // ideographs
+            || (c >= 0xac00 && c <= 0xd7af)      // hangul
+            || (c >= 0xf900 && c <= 0xfaff)      // compatibility ideographs
+            || (c >= 0x20000 && c <= 0x3134f);   // ideographs beyond the basic plane
+    }
+}
+
+//==============================================================================
+const StringArray& SubtitleReader::fileExtensions()
+{
+    static const StringArray extensions { "srt", "vtt", "ass", "ssa" };
+    return extensions;
+}
+
+std::optional<SubtitleReader::Format> SubtitleReader::formatOf (const File& file)
+{
+    const auto extension = file.getFileExtension().toLowerCase();
+
+    if (extension == ".srt")                         return Format::srt;
+    if (extension == ".vtt")                         return Format::vtt;
+    if (extension == ".ass" || extension == ".ssa")  return Format::ass;
+    return {};
+}
+
+File SubtitleReader::findBeside (const File& recording)
+{
+    for (auto& extension : fileExtensions())
+    {
+        const auto file = recording.withFileExtension (extension);
+
+        if (file.existsAsFile())
+            return file;
+    }
+
+    return {};
+}
+
+SubtitleReader::Result SubtitleReader::readFile (const File& file)
+{
+    Result result;
+    const auto format = formatOf (file);
+
+    if (! format)
+    {
+        result.error = TRANS ("It is not a subtitle file.");
+        return result;
+    }
+
+    if (file.getSize() > maxFileSize)
+    {
+        result.error = TRANS ("The file is too large to be subtitles.");
+        return result;
+    }
+
+    MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes))
+    {
+        result.error = TRANS ("The file can't be read.");
+        return result;
+    }
+
+    result = parse (decode (bytes), *format);
+
+    if (result.cues.empty())
+        result.error = TRANS ("No subtitles were found in it.");
+
+    return result;
+}
+
+SubtitleReader::Result SubtitleReader::parse (const String& text, Format format)
+{
+    switch (format)
+    {
+        case Format::srt: return parseBlocks (text, false);
+        case Format::vtt: return parseBlocks (text, true);
+        case Format::ass: return parseAss (text);
+    }
+
+    return {};
+}
+
+String SubtitleReader::decode (const MemoryBlock& bytes)
+{
+    auto* data = static_cast<const uint8*> (bytes.getData());
+    size_t size = bytes.getSize();
+
+    // UTF-16 with its byte order mark.
+    if (size >= 2 && ((data[0] == 0xff && data[1] == 0xfe) || (data[0] == 0xfe && data[1] == 0xff)))
+        return String::createStringFromData (data, (int) size);
+
+    if (size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf)
+    {
+        data += 3;
+        size -= 3;
+    }
+
+    if (isValidUtf8 (data, size))
+        return String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+
+    // Chinese subtitles are often in GB18030 (a superset of GBK and GB2312).
+    if (auto text = convert ("GB18030", data, size))
+        return *text;
+
+    return latin1 (data, size);
+}
+
+StringArray SubtitleReader::cleanLines (const String& text)
+{
+    return splitAndTidy (removeTags (removeBraces (text, true)));
+}
+
+StringArray SubtitleReader::cleanAssLines (const String& text)
+{
+    return splitAndTidy (removeBraces (text, false));
+}
+
+bool SubtitleReader::isMostlyCjk (const String& line)
+{
+    int cjk = 0, other = 0;
+
+    for (auto p = line.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (isCjkCharacter (c))
+            ++cjk;
+        else if (CharacterFunctions::isLetter (c))
+            ++other;
+    }
+
+    return cjk > 0 && cjk * 3 >= other;
+}
+
+std::optional<double> SubtitleReader::parseTime (const String& text)
+{
+    auto t = text.trim();
+    const bool negative = t.startsWithChar ('-');
+
+    if (negative)
+        t = t.substring (1);
+
+    StringArray parts;
+    parts.addTokens (t, ":", {});
+
+    if (parts.size() < 2 || parts.size() > 3)
+        return {};
+
+    const auto last = parts[parts.size() - 1];
+    const int point = jmax (last.indexOfChar ('.'), last.indexOfChar (','));
+    const auto seconds = point >= 0 ? last.substring (0, point) : last;
+    const auto fraction = point >= 0 ? last.substring (point + 1) : String();
+
+    if (! isDigits (seconds, 9) || (point >= 0 && ! isDigits (fraction, 9)))
+        return {};
+
+    double value = 0.0;
+
+    for (int i = 0; i < parts.size() - 1; ++i)
+    {
+        if (! isDigits (parts[i], 9))
+            return {};
+
+        value = value * 60.0 + (double) parts[i].getLargeIntValue() * 60.0;
+    }
+
+    value += (double) seconds.getLargeIntValue();
+
+    if (fraction.isNotEmpty())
+        value += (double) fraction.getLargeIntValue() / std::pow (10.0, fraction.length());
+
+    return negative ? -value : value;
+}

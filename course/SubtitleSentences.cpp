@@ -1,0 +1,193 @@
+#include "course/SubtitleSentences.h"
+#include "course/CourseIds.h"
+
+#include <algorithm>
+
+using namespace CourseIds;
+
+namespace
+{
+    struct Piece
+    {
+        int64 start, end;
+        StringArray english, chinese;
+    };
+
+    String joinLines (const StringArray& lines) { return lines.joinIntoString (" "); }
+}
+
+SubtitleSentences::Report SubtitleSentences::addToCourse (const std::vector<SubtitleCue>& cues, double sampleRate,
+                                                          int64 length, XmlElement& course)
+{
+    Report report;
+    std::vector<Piece> pieces;
+
+    auto toSamples = [sampleRate] (double seconds)
+    {
+        return (int64) std::llround (jlimit (-1.0e7, 1.0e7, seconds) * sampleRate);
+    };
+
+    for (auto& cue : cues)
+    {
+        Piece piece { toSamples (cue.start), toSamples (cue.end), {}, {} };
+
+        for (auto& line : cue.lines)
+            (SubtitleReader::isMostlyCjk (line) ? piece.chinese : piece.english).add (line);
+
+        if (piece.english.isEmpty() && piece.chinese.isEmpty())
+        {
+            ++report.empty;
+            continue;
+        }
+
+        if (piece.start < 0 || piece.end < 0)
+        {
+            ++report.negative;
+            piece.start = jmax ((int64) 0, piece.start);
+            piece.end = jmax ((int64) 0, piece.end);
+        }
+
+        if (piece.start >= length)
+        {
+            ++report.pastEnd;
+            continue;
+        }
+
+        piece.end = jlimit (piece.start, length, piece.end);
+        pieces.push_back (std::move (piece));
+    }
+
+    std::stable_sort (pieces.begin(), pieces.end(), [] (const Piece& a, const Piece& b) { return a.start < b.start; });
+
+    // Cues that start together (a bilingual pair written as two cues) make
+    // one sentence.
+    std::vector<Piece> merged;
+
+    for (auto& piece : pieces)
+    {
+        if (! merged.empty() && merged.back().start == piece.start)
+        {
+            auto& last = merged.back();
+            last.end = jmax (last.end, piece.end);
+            last.english.addArray (piece.english);
+            last.chinese.addArray (piece.chinese);
+        }
+        else
+        {
+            merged.push_back (std::move (piece));
+        }
+    }
+
+    int64 start = 0;
+
+    for (size_t i = 0; i < merged.size(); ++i)
+    {
+        auto& piece = merged[i];
+        int64 end = length;
+
+        if (i + 1 < merged.size())
+        {
+            const int64 next = merged[i + 1].start;
+            // The middle of the silence, rounded up: the next sentence
+            // starts after this cue's start whatever the rounding.
+            const int64 boundary = next >= piece.end ? piece.end + (next - piece.end + 1) / 2 : next;
+            end = boundary - 1;
+        }
+
+        auto* sentence = course.createNewChildElement (SENTENCE);
+        sentence->setAttribute (StartSamples, String (start));
+        sentence->setAttribute (EnglishText, joinLines (piece.english));
+        sentence->setAttribute (ChineseText, joinLines (piece.chinese));
+        sentence->setAttribute (NeedReview, 0);
+        sentence->setAttribute (NextIntervalDays, 0);
+        sentence->setAttribute (TotalReviews, 0);
+        sentence->setAttribute (CorrectTimes, 0);
+        sentence->setAttribute (EndSamples, String (end));
+        sentence->setAttribute (CueStart, String (piece.start));
+        sentence->setAttribute (CueEnd, String (piece.end));
+        ++report.sentences;
+        start = end + 1;
+    }
+
+    return report;
+}
+
+String SubtitleSentences::describeProblems (const Report& report, int brokenCues)
+{
+    StringArray lines;
+
+    if (brokenCues > 0)
+        lines.add (TRANS ("Cues with times that can't be read, left out: ") + String (brokenCues));
+
+    if (report.pastEnd > 0)
+        lines.add (TRANS ("Cues after the end of the recording, left out: ") + String (report.pastEnd));
+
+    if (report.negative > 0)
+        lines.add (TRANS ("Cues with negative times, moved to the start: ") + String (report.negative));
+
+    if (lines.isEmpty())
+        return {};
+
+    if (report.empty > 0)
+        lines.add (TRANS ("Cues without text, left out: ") + String (report.empty));
+
+    return lines.joinIntoString ("\r\n");
+}
+
+std::vector<SubtitleSentences::Cue> SubtitleSentences::fromCourse (const ValueTree& course, double sampleRate)
+{
+    std::vector<Cue> result;
+
+    if (sampleRate <= 0.0)
+        return result;
+
+    auto toMs = [sampleRate] (int64 samples) { return (int64) std::llround ((double) samples * 1000.0 / sampleRate); };
+
+    auto tidy = [] (const String& text)
+    {
+        StringArray lines;
+        lines.addLines (text);
+        lines.trim();
+        lines.removeEmptyStrings();
+        return lines.joinIntoString ("\n");
+    };
+
+    for (const auto& sentence : course)
+    {
+        if (! sentence.hasType (SENTENCE))
+            continue;
+
+        Cue cue;
+        cue.english = tidy (sentence[EnglishText].toString());
+        cue.chinese = tidy (sentence[ChineseText].toString());
+
+        if (cue.english.isEmpty() && cue.chinese.isEmpty())
+            continue;
+
+        const auto first = (int64) sentence[StartSamples];
+        const auto last = (int64) sentence[EndSamples];
+        int64 start = first, end = last + 1;
+
+        if (sentence.hasProperty (CueStart) && sentence.hasProperty (CueEnd))
+        {
+            const auto cueStart = (int64) sentence[CueStart];
+            const auto cueEnd = (int64) sentence[CueEnd];
+
+            if (cueStart >= first && cueStart <= last && cueEnd > cueStart)
+            {
+                start = cueStart;
+                end = cueEnd;
+            }
+            else if (cueStart < first && cueEnd > first)
+            {
+                end = cueEnd;
+            }
+        }
+
+        cue.startMs = jmax ((int64) 0, toMs (start));
+        cue.endMs = jmax (cue.startMs, toMs (end));
+        result.push_back (cue);
+    }
+
+    return result;
+}

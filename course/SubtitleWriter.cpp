@@ -1,0 +1,109 @@
+#include "course/SubtitleWriter.h"
+#include "course/SafeFileWriter.h"
+
+std::optional<SubtitleWriter::Format> SubtitleWriter::formatOf (const String& nameOrExtension)
+{
+    const auto extension = nameOrExtension.fromLastOccurrenceOf (".", false, false).toLowerCase();
+
+    if (extension == "srt")  return Format::srt;
+    if (extension == "vtt")  return Format::vtt;
+    if (extension == "lrc")  return Format::lrc;
+    return {};
+}
+
+String SubtitleWriter::extensionOf (Format format)
+{
+    switch (format)
+    {
+        case Format::srt: return "srt";
+        case Format::vtt: return "vtt";
+        case Format::lrc: return "lrc";
+    }
+
+    return {};
+}
+
+String SubtitleWriter::formatTime (int64 ms, char separator)
+{
+    ms = jmax ((int64) 0, ms);
+    return String::formatted ("%02d:%02d:%02d", (int) (ms / 3600000), (int) (ms / 60000 % 60), (int) (ms / 1000 % 60))
+           + String::charToString ((juce_wchar) separator) + String::formatted ("%03d", (int) (ms % 1000));
+}
+
+String SubtitleWriter::toText (const std::vector<SubtitleSentences::Cue>& cues, Format format)
+{
+    String out;
+
+    // A cue's text can't hold what would end it or start another.
+    auto cueLines = [format] (const SubtitleSentences::Cue& cue)
+    {
+        StringArray lines;
+        lines.addLines (cue.english);
+        lines.addLines (cue.chinese);
+        lines.removeEmptyStrings();
+
+        for (auto& line : lines)
+        {
+            line = line.replace ("-->", "->");
+
+            if (format == Format::vtt)
+                line = line.replace ("&", "&amp;").replace ("<", "&lt;").replace (">", "&gt;");
+        }
+
+        return lines;
+    };
+
+    switch (format)
+    {
+        case Format::srt:
+        {
+            int index = 0;
+
+            for (auto& cue : cues)
+                out << ++index << "\n" << formatTime (cue.startMs, ',') << " --> " << formatTime (cue.endMs, ',')
+                    << "\n" << cueLines (cue).joinIntoString ("\n") << "\n\n";
+            break;
+        }
+
+        case Format::vtt:
+            out << "WEBVTT\n\n";
+
+            for (auto& cue : cues)
+                out << formatTime (cue.startMs, '.') << " --> " << formatTime (cue.endMs, '.') << "\n"
+                    << cueLines (cue).joinIntoString ("\n") << "\n\n";
+            break;
+
+        case Format::lrc:
+            // One line a cue, from its start (hundredths, rounded down);
+            // the translation after a slash.
+            for (auto& cue : cues)
+            {
+                const auto hundredths = cue.startMs / 10;
+                StringArray english, chinese;
+                english.addLines (cue.english);
+                chinese.addLines (cue.chinese);
+                english.removeEmptyStrings();
+                chinese.removeEmptyStrings();
+
+                StringArray parts;
+                parts.addIfNotAlreadyThere (english.joinIntoString (" "));
+                parts.add (chinese.joinIntoString (" "));
+                parts.removeEmptyStrings();
+
+                out << String::formatted ("[%02d:%02d.%02d]", (int) (hundredths / 6000), (int) (hundredths / 100 % 60),
+                                          (int) (hundredths % 100))
+                    << parts.joinIntoString (" / ") << "\n";
+            }
+            break;
+    }
+
+    return out;
+}
+
+bool SubtitleWriter::writeCourse (const ValueTree& course, double sampleRate, Format format, const File& target,
+                                  String* errorText)
+{
+    const auto text = toText (SubtitleSentences::fromCourse (course, sampleRate), format);
+    const auto utf8 = text.toUTF8();
+    return SafeFileWriter::replaceWithData (target, utf8.getAddress(), utf8.sizeInBytes() - 1, errorText);
+}

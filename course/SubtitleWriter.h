@@ -1,0 +1,26 @@
+#pragma once
+
+#include "course/SubtitleSentences.h"
+
+// Writes a course's sentences as subtitles: SubRip, WebVTT or a lyrics
+// file, every sentence with text as one cue (English line, then Chinese
+// line when there is one), UTF-8.
+class SubtitleWriter
+{
+public:
+    enum class Format { srt, vtt, lrc };
+
+    // "srt", ".vtt", "LRC"... or a file's extension; nothing for others.
+    static std::optional<Format> formatOf (const String& nameOrExtension);
+    static String extensionOf (Format format);
+
+    static String toText (const std::vector<SubtitleSentences::Cue>& cues, Format format);
+
+    // Writes the course's cues to the target through a temporary file and
+    // a rename. False (with the reason in errorText) when it could not.
+    static bool writeCourse (const ValueTree& course, double sampleRate, Format format, const File& target,
+                             String* errorText = nullptr);
+
+    // "01:02:03,456" (SubRip) or "01:02:03.456" (WebVTT).
+    static String formatTime (int64 ms, char separator);
+};
