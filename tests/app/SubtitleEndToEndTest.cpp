@@ -68,7 +68,6 @@ namespace
         return film;
     }
 
-
     // No course in the temp folder, the interface in the language, the main
     // window over the whole screen.
     bool startAfresh (int language)
