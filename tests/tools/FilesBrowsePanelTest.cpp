@@ -31,7 +31,7 @@ TEST (FilesBrowsePanel, ListsFoldersAndOpenableFilesOnly)
 
     FilesBrowsePanel panel;
     EXPECT_EQ (waitForRows (panel, 3).joinIntoString (" "), "a.wav b.mp3 sub");
-    EXPECT_EQ (panel.getContentsList().getDirectory(), folder);
+    EXPECT_EQ (panel.getFileTree().getFolder(), folder);
     EXPECT_FALSE (panel.getPlayerBar().isEnabled());
     EXPECT_EQ (panel.getFileTree().getDragAndDropDescription(), "FileDragInFileBrowser");
 }
@@ -102,7 +102,7 @@ TEST (FilesBrowsePanel, StartsInTheStoredFolderOrTheFirstPlace)
     {
         systemData->fileBrowseRoot = c.stored;
         FilesBrowsePanel panel (roots);
-        EXPECT_EQ (panel.getContentsList().getDirectory(), c.shown) << c.stored;
+        EXPECT_EQ (panel.getFileTree().getFolder(), c.shown) << c.stored;
         EXPECT_EQ (panel.getRootSelector().getSelectedId(), c.selectedId) << c.stored;
         EXPECT_EQ (panel.getRootSelector().getNumItems(), 2);
     }
@@ -128,7 +128,7 @@ TEST (FilesBrowsePanel, ChangingThePlaceIsStoredAndResetsTheBar)
     ASSERT_TRUE (bar.isEnabled());
 
     panel.getRootSelector().setSelectedId (2, sendNotificationSync);
-    EXPECT_EQ (panel.getContentsList().getDirectory(), second);
+    EXPECT_EQ (panel.getFileTree().getFolder(), second);
     EXPECT_FALSE (bar.isEnabled());
     EXPECT_FALSE (bar.isLoaded());
     EXPECT_FALSE (bar.isPlaying());
