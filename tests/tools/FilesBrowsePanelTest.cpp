@@ -211,3 +211,28 @@ TEST (FilesBrowsePanel, SelectingARowChoosesItsFile)
         EXPECT_EQ (panel.getPlayerBar().getCurrentFile(), expected) << afterPlay;
     }
 }
+
+// A folder's files are read when it is opened and shown under it; closing
+// and opening it again reads it afresh.
+TEST (FilesBrowsePanel, OpeningAFolderListsItsFiles)
+{
+    ScopedServices services;
+    const auto folder = makeBrowseFixture (browseFolder(), 0.2, true);
+    ASSERT_TRUE (folder.isDirectory()) << "ffmpeg failed";
+    const auto sub = folder.getChildFile ("sub");
+    ASSERT_TRUE (folder.getChildFile ("a.wav").copyFileTo (sub.getChildFile ("c.wav")));
+    sub.getChildFile ("d.txt").replaceWithText ("not listed");
+    setBrowseRoot (folder);
+
+    FilesBrowsePanel panel;
+    ASSERT_EQ (waitForRows (panel, 3).joinIntoString (" "), "a.wav b.mp3 sub");
+    auto* subItem = panel.getFileTree().getItemOnRow (2);
+    subItem->setOpen (true);
+    EXPECT_EQ (waitForRows (panel, 4).joinIntoString (" "), "a.wav b.mp3 sub c.wav");
+    EXPECT_EQ (panel.getFileTree().getItemOnRow (3)->getUniqueName(), sub.getChildFile ("c.wav").getFullPathName());
+
+    subItem->setOpen (false);
+    ASSERT_TRUE (folder.getChildFile ("b.mp3").copyFileTo (sub.getChildFile ("e.mp3")));
+    subItem->setOpen (true);
+    EXPECT_EQ (waitForRows (panel, 5).joinIntoString (" "), "a.wav b.mp3 sub c.wav e.mp3");
+}
