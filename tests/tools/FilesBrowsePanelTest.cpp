@@ -129,6 +129,7 @@ TEST (FilesBrowsePanel, ChangingThePlaceIsStoredAndResetsTheBar)
 
     panel.getRootSelector().setSelectedId (2, sendNotificationSync);
     EXPECT_EQ (panel.getFileTree().getFolder(), second);
+    EXPECT_TRUE (waitForRows (panel, 0).isEmpty()) << "rows of the place before";
     EXPECT_FALSE (bar.isEnabled());
     EXPECT_FALSE (bar.isLoaded());
     EXPECT_FALSE (bar.isPlaying());
