@@ -60,7 +60,7 @@ namespace
         FrameClock clock;
         auto& tree = panel.getFileTree();
 
-        while (panel.getFileTree().isScanning() || tree.getNumRowsInTree() < expectedRows)
+        while (tree.isScanning() || tree.getNumRowsInTree() < expectedRows)
         {
             MessageManager::getInstance()->runDispatchLoopUntil (1);
 
