@@ -60,7 +60,7 @@ namespace
         FrameClock clock;
         auto& tree = panel.getFileTree();
 
-        while (panel.getContentsList().isStillLoading() || tree.getNumRowsInTree() < expectedRows)
+        while (tree.isScanning() || tree.getNumRowsInTree() < expectedRows)
         {
             MessageManager::getInstance()->runDispatchLoopUntil (1);
 

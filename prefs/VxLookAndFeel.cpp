@@ -1,4 +1,5 @@
 #include "prefs/VxLookAndFeel.h"
+#include "prefs/FileRowPainting.h"
 #include "app/Globals.h"
 #include "audio/AlertSound.h"
 
@@ -351,40 +352,6 @@ void VxLookAndFeel::drawFileBrowserRow (Graphics& g, int width, int height, cons
                                         const String& fileTimeDescription, bool isDirectory,
                                         bool isItemSelected, int, DirectoryContentsDisplayComponent& dcc)
 {
-    auto* list = dynamic_cast<Component*> (&dcc);
-    auto colourOf = [&] (int id) { return list != nullptr ? list->findColour (id) : findColour (id); };
-
-    if (isItemSelected)
-        g.fillAll (colourOf (DirectoryContentsDisplayComponent::highlightColourId));
-
-    const int x = 32;
-
-    if (icon != nullptr && icon->isValid())
-    {
-        g.drawImageWithin (*icon, 2, 2, x - 4, height - 4,
-                           RectanglePlacement::centred | RectanglePlacement::onlyReduceInSize, false);
-    }
-    else if (auto* d = isDirectory ? getDefaultFolderImage() : getDefaultDocumentFileImage())
-    {
-        d->drawWithin (g, Rectangle<float> (2.0f, 2.0f, x - 4.0f, (float) height - 4.0f),
-                       RectanglePlacement::centred | RectanglePlacement::onlyReduceInSize, 1.0f);
-    }
-
-    g.setColour (colourOf (DirectoryContentsDisplayComponent::textColourId));
-    g.setFont (getDefaultFont().withHeight ((float) height * 0.75f));
-
-    if (width <= 450 || isDirectory)
-    {
-        g.drawFittedText (filename, x, 0, width - x, height, Justification::centredLeft, 1);
-        return;
-    }
-
-    const auto sizeX = roundToInt ((float) width * 0.7f);
-    const auto dateX = roundToInt ((float) width * 0.8f);
-
-    g.drawFittedText (filename, x, 0, sizeX - x, height, Justification::centredLeft, 1);
-
-    g.setFont (getDefaultFont().withHeight ((float) height * 0.7f));
-    g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, Justification::centredRight, 1);
-    g.drawFittedText (fileTimeDescription, dateX, 0, width - dateX - 8, height, Justification::centredRight, 1);
+    drawFileRow (g, *this, width, height, filename, icon, fileSizeDescription, fileTimeDescription,
+                 isDirectory, isItemSelected, dynamic_cast<Component*> (&dcc));
 }

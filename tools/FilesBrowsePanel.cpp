@@ -117,8 +117,7 @@ FilesBrowsePanel::FilesBrowsePanel (const Array<Root>& rootsToOffer)
     rootSelector.addListener (this);
     addAndMakeVisible (rootSelector);
 
-    contentsList = std::make_unique<DirectoryContentsList> (&filter, scanThread);
-    contentsList->setIgnoresHiddenFiles (true);
+    fileTree = std::make_unique<BrowseFileTree> (filter);
 
     // The starting folder: the one chosen last while it is still there,
     // else the first place offered.
@@ -142,7 +141,6 @@ FilesBrowsePanel::FilesBrowsePanel (const Array<Root>& rootsToOffer)
         showFolder (roots[0].folder);
     }
 
-    fileTree = std::make_unique<FileTreeComponent> (*contentsList);
     fileTree->setDragAndDropDescription ("FileDragInFileBrowser");
     fileTree->getViewport()->setScrollBarThickness (15);
     fileTree->getViewport()->getVerticalScrollBar().setColour (ScrollBar::thumbColourId, Colour (0xffd3d3d3));
@@ -157,7 +155,6 @@ FilesBrowsePanel::FilesBrowsePanel (const Array<Root>& rootsToOffer)
 
     setSize (330, 660);
     applyColours();
-    scanThread.startThread (Thread::Priority::low);
 }
 
 FilesBrowsePanel::~FilesBrowsePanel()
@@ -166,13 +163,11 @@ FilesBrowsePanel::~FilesBrowsePanel()
     playerBar.reset();
     fileTree->removeListener (this);
     fileTree.reset();
-    contentsList.reset();
-    scanThread.stopThread (3000);
 }
 
 void FilesBrowsePanel::showFolder (const File& folder)
 {
-    contentsList->setDirectory (folder, true, true);
+    fileTree->setFolder (folder);
     rootSelector.setTooltip (folder.getFullPathName());
 }
 

@@ -2,12 +2,14 @@
 
 #include "app/JuceHeader.h"
 #include "tools/BrowseFileFilter.h"
+#include "tools/BrowseFileTree.h"
 
 class BrowserListenComponent;
 
 // The file browser on the right of the main window: a selector of the
 // places to browse at the top, a tree of the folders and the files the
-// program opens (scanned on its own thread), and a player bar at the
+// program opens (each folder read on the thread "FileBrowsePanelThread"
+// when it is shown or opened), and a player bar at the
 // bottom. Choosing a file loads it into the bar (and plays it when
 // "FbAutoPlay" is set); when the bar has played a file, the selection moves
 // on to the next row if "FbAfterPlay" says so. Entries are dragged into the
@@ -60,18 +62,15 @@ public:
     void fileChosen (const File& file);
 
     ComboBox& getRootSelector() noexcept { return rootSelector; }
-    FileTreeComponent& getFileTree() noexcept { return *fileTree; }
-    DirectoryContentsList& getContentsList() noexcept { return *contentsList; }
+    BrowseFileTree& getFileTree() noexcept { return *fileTree; }
     BrowserListenComponent& getPlayerBar() noexcept { return *playerBar; }
     const Array<Root>& getRoots() const noexcept { return roots; }
 
 private:
     void showFolder (const File& folder);
 
-    TimeSliceThread scanThread { "FileBrowsePanelThread" };
     BrowseFileFilter filter;
-    std::unique_ptr<FileTreeComponent> fileTree;
-    std::unique_ptr<DirectoryContentsList> contentsList;
+    std::unique_ptr<BrowseFileTree> fileTree;
     std::unique_ptr<BrowserListenComponent> playerBar;
     Array<Root> roots;
     ComboBox rootSelector;

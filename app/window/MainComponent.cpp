@@ -227,12 +227,10 @@ void MainComponent::itemDropped (const SourceDetails& details)
     // A file dragged from the file browser: its player stops first.
     for (auto* c = details.sourceComponent.get(); c != nullptr; c = c->getParentComponent())
     {
-        if (auto* list = dynamic_cast<DirectoryContentsDisplayComponent*> (c))
+        if (auto* browser = dynamic_cast<FilesBrowsePanel*> (c))
         {
-            if (auto* browser = c->findParentComponentOfClass<FilesBrowsePanel>())
-                browser->stopPlayer();
-
-            loadFile (list->getSelectedFile (0));
+            browser->stopPlayer();
+            loadFile (browser->getFileTree().getSelectedFile (0));
             return;
         }
     }

@@ -41,7 +41,7 @@ StringArray waitForRows (FilesBrowsePanel& panel, int expectedRows, int timeoutM
 {
     auto& tree = panel.getFileTree();
     runMessageLoopUntil ([&] {
-        return ! panel.getContentsList().isStillLoading() && tree.getNumRowsInTree() >= expectedRows;
+        return ! panel.getFileTree().isScanning() && tree.getNumRowsInTree() >= expectedRows;
     }, timeoutMs);
     // Any late change message of the scan is handled too.
     runMessageLoopUntil ([] { return false; }, 100);

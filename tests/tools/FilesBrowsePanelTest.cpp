@@ -31,7 +31,7 @@ TEST (FilesBrowsePanel, ListsFoldersAndOpenableFilesOnly)
 
     FilesBrowsePanel panel;
     EXPECT_EQ (waitForRows (panel, 3).joinIntoString (" "), "a.wav b.mp3 sub");
-    EXPECT_EQ (panel.getContentsList().getDirectory(), folder);
+    EXPECT_EQ (panel.getFileTree().getFolder(), folder);
     EXPECT_FALSE (panel.getPlayerBar().isEnabled());
     EXPECT_EQ (panel.getFileTree().getDragAndDropDescription(), "FileDragInFileBrowser");
 }
@@ -102,7 +102,7 @@ TEST (FilesBrowsePanel, StartsInTheStoredFolderOrTheFirstPlace)
     {
         systemData->fileBrowseRoot = c.stored;
         FilesBrowsePanel panel (roots);
-        EXPECT_EQ (panel.getContentsList().getDirectory(), c.shown) << c.stored;
+        EXPECT_EQ (panel.getFileTree().getFolder(), c.shown) << c.stored;
         EXPECT_EQ (panel.getRootSelector().getSelectedId(), c.selectedId) << c.stored;
         EXPECT_EQ (panel.getRootSelector().getNumItems(), 2);
     }
@@ -128,7 +128,8 @@ TEST (FilesBrowsePanel, ChangingThePlaceIsStoredAndResetsTheBar)
     ASSERT_TRUE (bar.isEnabled());
 
     panel.getRootSelector().setSelectedId (2, sendNotificationSync);
-    EXPECT_EQ (panel.getContentsList().getDirectory(), second);
+    EXPECT_EQ (panel.getFileTree().getFolder(), second);
+    EXPECT_TRUE (waitForRows (panel, 0).isEmpty()) << "rows of the place before";
     EXPECT_FALSE (bar.isEnabled());
     EXPECT_FALSE (bar.isLoaded());
     EXPECT_FALSE (bar.isPlaying());
@@ -210,4 +211,29 @@ TEST (FilesBrowsePanel, SelectingARowChoosesItsFile)
         EXPECT_EQ (panel.getFileTree().getSelectedFile (0), expected) << afterPlay;
         EXPECT_EQ (panel.getPlayerBar().getCurrentFile(), expected) << afterPlay;
     }
+}
+
+// A folder's files are read when it is opened and shown under it; closing
+// and opening it again reads it afresh.
+TEST (FilesBrowsePanel, OpeningAFolderListsItsFiles)
+{
+    ScopedServices services;
+    const auto folder = makeBrowseFixture (browseFolder(), 0.2, true);
+    ASSERT_TRUE (folder.isDirectory()) << "ffmpeg failed";
+    const auto sub = folder.getChildFile ("sub");
+    ASSERT_TRUE (folder.getChildFile ("a.wav").copyFileTo (sub.getChildFile ("c.wav")));
+    sub.getChildFile ("d.txt").replaceWithText ("not listed");
+    setBrowseRoot (folder);
+
+    FilesBrowsePanel panel;
+    ASSERT_EQ (waitForRows (panel, 3).joinIntoString (" "), "a.wav b.mp3 sub");
+    auto* subItem = panel.getFileTree().getItemOnRow (2);
+    subItem->setOpen (true);
+    EXPECT_EQ (waitForRows (panel, 4).joinIntoString (" "), "a.wav b.mp3 sub c.wav");
+    EXPECT_EQ (panel.getFileTree().getItemOnRow (3)->getUniqueName(), sub.getChildFile ("c.wav").getFullPathName());
+
+    subItem->setOpen (false);
+    ASSERT_TRUE (folder.getChildFile ("b.mp3").copyFileTo (sub.getChildFile ("e.mp3")));
+    subItem->setOpen (true);
+    EXPECT_EQ (waitForRows (panel, 5).joinIntoString (" "), "a.wav b.mp3 sub c.wav e.mp3");
 }

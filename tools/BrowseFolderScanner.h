@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+// Reads the folders the file browser shows on its own thread
+// ("FileBrowsePanelThread") and hands each finished listing to the message
+// thread. A folder is read once, filtered, and sorted once by name in
+// natural order ignoring case ("Lesson 2" before "lesson 10"), folders among
+// the files. Hidden files are left out.
+class BrowseFolderScanner : private Thread,
+                            private AsyncUpdater
+{
+public:
+    struct Entry
+    {
+        File file;
+        bool isFolder = false;
+        int64 size = 0;
+        Time modified;
+    };
+
+    struct Listing
+    {
+        File folder;
+        // False when the folder isn't there (or went away while it was read):
+        // then there are no entries.
+        bool found = false;
+        std::vector<Entry> entries;
+    };
+
+    // Reads `folder` at once on the calling thread. Files pass when `filter`
+    // (if any) finds them suitable, folders when it finds them suitable as
+    // folders. `shouldStop` is asked between entries; a stopped listing is
+    // not found.
+    static Listing list (const File& folder, const FileFilter* filter,
+                         const std::function<bool()>& shouldStop = {});
+
+    // The order of the entries of a listing.
+    static bool comesBefore (const Entry& a, const Entry& b);
+
+    // `onListed` is called on the message thread with each listing asked
+    // for, in the order asked (unless cancelled). The filter must outlive
+    // the scanner and be safe to ask from its thread.
+    BrowseFolderScanner (const FileFilter* filter, std::function<void (Listing&&)> onListed);
+    ~BrowseFolderScanner() override;
+
+    // Asks for `folder` to be read; a folder already waiting is read once.
+    void request (const File& folder);
+    // Forgets every listing asked for and not yet delivered; one being read
+    // is abandoned.
+    void cancelAll();
+    // True from a request until its listing was delivered.
+    bool isBusy() const;
+
+private:
+    void run() override;
+    void handleAsyncUpdate() override;
+
+    const FileFilter* const filter;
+    const std::function<void (Listing&&)> onListed;
+
+    mutable CriticalSection lock;
+    std::deque<File> waiting;
+    std::deque<Listing> finished;
+    bool reading = false;
+    std::atomic<int> generation { 0 };
+    WaitableEvent wakeUp;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrowseFolderScanner)
+};
