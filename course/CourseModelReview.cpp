@@ -281,17 +281,17 @@ bool CourseModel::prepareForReview (const File& reviewXml)
     const auto firstDate = ReviewSchedule::getDateAfterDays (now, firstInterval);
 
     // The rendered audio holds the sentences end to end, at its own rate.
-    int64 previousEnd = -1;
+    std::vector<int64> lengths;
+
+    for (int i = 0; i < getNumSentences(); ++i)
+        lengths.push_back ((int64) getSentenceEnd (i) - getSentenceStart (i));
+
+    const auto spans = CourseValues::layEndToEnd (lengths, ratio);
 
     for (int i = 0; i < getNumSentences(); ++i)
     {
-        const auto length = jmax ((int64) 0, (int64) getSentenceEnd (i) - getSentenceStart (i));
-        const auto start = previousEnd + 1;
-        const auto end = start + (int64) std::nearbyint ((double) length * ratio);
-
-        setSentenceProperty (i, StartSamples, toPosition ((double) start), false);
-        setSentenceProperty (i, EndSamples, toPosition ((double) end), false);
-        previousEnd = end;
+        setSentenceProperty (i, StartSamples, toPosition ((double) spans[(size_t) i].start), false);
+        setSentenceProperty (i, EndSamples, toPosition ((double) spans[(size_t) i].end), false);
 
         if ((bool) courseTree.getChild (i)[NeedReview])
         {
@@ -303,7 +303,7 @@ bool CourseModel::prepareForReview (const File& reviewXml)
         }
     }
 
-    const int64 courseLength = jmax ((int64) 0, previousEnd);
+    const int64 courseLength = spans.empty() ? 0 : jmax ((int64) 0, spans.back().end);
     setSentenceProperty (-1, NextNeedReview, getSentenceInt (-1, TotalNeedReview), false);
     setSentenceProperty (-1, NextReviewDate, firstDate, false);
     setSentenceProperty (-1, NowStatus, 1, false);

@@ -62,3 +62,20 @@ int CourseValues::readPosition (const var& value)
 {
     return clampToInt (readInteger (value));
 }
+
+std::vector<CourseValues::Span> CourseValues::layEndToEnd (const std::vector<int64>& lengths, double ratio)
+{
+    std::vector<Span> spans;
+    spans.reserve (lengths.size());
+    int64 previousEnd = -1;
+
+    for (auto length : lengths)
+    {
+        const int64 start = previousEnd + 1;
+        const int64 end = start + (int64) std::nearbyint ((double) jmax ((int64) 0, length) * ratio);
+        spans.push_back ({ start, end });
+        previousEnd = end;
+    }
+
+    return spans;
+}

@@ -89,26 +89,26 @@ std::unique_ptr<XmlElement> Courseware::makePackageCourse (const ValueTree& cour
         return nullptr;
 
     const double ratio = sourceRate > 0.0 ? renderRate / sourceRate : 1.0;
-    int64 previousEnd = -1;
+    // The rendered audio holds the sentences end to end at its own rate.
+    std::vector<int64> lengths;
 
-    // The rendered audio holds the sentences end to end at its own rate;
-    // each sentence covers its own length, rounded to the nearest sample
-    // (ties to even), plus the sample it starts on.
+    for (auto* sentence : xml->getChildWithTagNameIterator (SENTENCE.toString()))
+        lengths.push_back (CourseValues::readInteger (sentence->getStringAttribute (EndSamples.toString()))
+                           - CourseValues::readInteger (sentence->getStringAttribute (StartSamples.toString())));
+
+    const auto spans = CourseValues::layEndToEnd (lengths, ratio);
+    size_t i = 0;
+
     for (auto* sentence : xml->getChildWithTagNameIterator (SENTENCE.toString()))
     {
-        const int64 length = jmax ((int64) 0, CourseValues::readInteger (sentence->getStringAttribute (EndSamples.toString()))
-                                                   - CourseValues::readInteger (sentence->getStringAttribute (StartSamples.toString())));
-        const int64 start = previousEnd + 1;
-        const int64 end = start + (int64) std::nearbyint ((double) length * ratio);
-
-        sentence->setAttribute (StartSamples, String (start));
-        sentence->setAttribute (EndSamples, String (end));
-        previousEnd = end;
+        sentence->setAttribute (StartSamples, String (spans[i].start));
+        sentence->setAttribute (EndSamples, String (spans[i].end));
+        ++i;
     }
 
     removeReviewHistory (*xml);
 
-    const int64 courseLength = jmax ((int64) 0, previousEnd);
+    const int64 courseLength = spans.empty() ? 0 : jmax ((int64) 0, spans.back().end);
     xml->setAttribute (CourseLength, String (courseLength));
     xml->setAttribute (CourseSeconds, (double) courseLength / (renderRate > 0.0 ? renderRate : 44100.0));
     return xml;
