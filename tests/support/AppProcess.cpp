@@ -45,13 +45,13 @@ bool RunningApp::start (const StringArray& arguments)
     return pid > 0;
 }
 
-int RunningApp::quit()
+int RunningApp::quit (int waitMs)
 {
     if (! process.isRunning())
         return (int) process.getExitCode();
 
     runProcess ({ "kill", "-TERM", String (pid) });
-    if (! process.waitForProcessToFinish (120000))
+    if (! process.waitForProcessToFinish (waitMs))
     {
         process.kill();
         return -1;

@@ -20,9 +20,9 @@ struct RunningApp
     // that first tells its process id.
     bool start (const StringArray& arguments = {});
 
-    // Asks it to quit the way a desktop session does, and waits; the exit
-    // code, or -1 when it had to be killed.
-    int quit();
+    // Asks it to quit the way a desktop session does, and waits (up to
+    // `waitMs`); the exit code, or -1 when it had to be killed.
+    int quit (int waitMs = 120000);
 };
 
 // Photographs the whole screen into `shot` once a second until `complete`

@@ -137,7 +137,9 @@ TEST (FilesBrowsePanel, ChangingThePlaceIsStoredAndResetsTheBar)
 
     String output;
     ASSERT_EQ (runProcess ({ VX_TOOL_PATH, "settings", "get", "FileBrowseRoot" }, &output), 0) << output;
-    EXPECT_EQ (output.trim(), second.getFullPathName());
+    // (A debug build tells JUCE's version on a line before.)
+    const auto lines = StringArray::fromLines (output.trim());
+    EXPECT_EQ (lines[lines.size() - 1], second.getFullPathName()) << output;
 }
 
 // Choosing a file loads it (and plays it with "FbAutoPlay"); choosing it
