@@ -116,6 +116,11 @@ File CourseFiles::pickCourseFile (const Array<File>& listing, TempCourseFileKind
 }
 
 //==============================================================================
+bool CourseFiles::deleteEmptyRetell (const File& retell)
+{
+    return retell.existsAsFile() && retell.getSize() <= 4 && retell.deleteFile();
+}
+
 String CourseFiles::makeDateStamp (bool withTime)
 {
     return makeDateStamp (withTime, Time::getCurrentTime());

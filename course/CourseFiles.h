@@ -28,6 +28,10 @@ struct CourseFiles
     // without / with "-retell.ogg" in its path.
     static File pickCourseFile (const Array<File>& listing, TempCourseFileKind kind);
 
+    // A retell recording of at most 4 bytes holds no sound (the note book
+    // makes an empty one when it opens): it is deleted. True when it was.
+    static bool deleteEmptyRetell (const File& retell);
+
     //==============================================================================
     // The course name of a new course: "2026-1214-1358-12" (year, month and
     // day, hour and minute, second), or "2026-1214" without the time.

@@ -166,8 +166,7 @@ NoteEditor::~NoteEditor()
     recorder.reset();
     player.reset();
 
-    if (retellFile.existsAsFile() && retellFile.getSize() <= 4)
-        retellFile.deleteFile();
+    CourseFiles::deleteEmptyRetell (retellFile);
 }
 
 void NoteEditor::addToDesktopAsToolWindow()

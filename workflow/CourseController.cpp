@@ -594,10 +594,7 @@ void CourseController::giveUpCourse()
 
 void CourseController::deleteEmptyRetell()
 {
-    const auto retell = CourseFiles::getTempCourseFile (TempCourseFileKind::retell);
-
-    if (retell.existsAsFile() && retell.getSize() <= 4)
-        retell.deleteFile();
+    CourseFiles::deleteEmptyRetell (CourseFiles::getTempCourseFile (TempCourseFileKind::retell));
 }
 
 // The preferences come with their window.
