@@ -15,6 +15,8 @@
 #include "views/ThumbsContainer.h"
 #include "workflow/CourseController.h"
 #include "workflow/MobileFile.h"
+#include "workflow/Statistics.h"
+#include "views/AnimateSplash.h"
 #include "tools/InterpretComponent.h"
 #include "prefs/KeyMappingEditor.h"
 
@@ -304,9 +306,11 @@ bool CommandCenter::perform (const InvocationInfo& info)
         case editShortcuts:      showShortcutsEditor(); break;
 
         case statisticsInfo:
-        case aboutWindow:
-            // Their windows come with the statistics and the about box.
+            if (systemData != nullptr)
+                Statistics::showStatisticsBox (*systemData);
             break;
+
+        case aboutWindow:  AnimateSplash::open(); break;
 
         case faq:              openWebPage (systemData != nullptr ? systemData->faqUrl : String()); break;
         case helpDocument:     openWebPage (systemData != nullptr ? systemData->helpDocumentUrl : String()); break;
