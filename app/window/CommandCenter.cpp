@@ -1,6 +1,7 @@
 #include "app/window/CommandCenter.h"
 #include "audio/AudioDeviceChoice.h"
 #include "app/window/CommandIds.h"
+#include "app/window/ShortcutText.h"
 #include "app/window/ShowOriginTextComponent.h"
 #include "app/Dialogs.h"
 #include "tools/CourseManagerPanel.h"
@@ -497,6 +498,7 @@ PopupMenu CommandCenter::createSystemMenu()
     menu.addSeparator();
     menu.addCommandItem (commandManager, StandardApplicationCommandIDs::quit);
 
+    ShortcutText::describeCommandKeys (menu);
     return menu;
 }
 

@@ -14,6 +14,7 @@
 #include "app/window/CommandCenter.h"
 #include "app/window/CommandIds.h"
 #include "app/window/SentenceMenu.h"
+#include "app/window/ShortcutText.h"
 #include "audio/AudioDeviceChoice.h"
 #include "workflow/Statistics.h"
 
@@ -118,6 +119,7 @@ TEST (InterfacePhotographs, MenusDialogsAndBoxesInChinese)
         PopupMenu zoom;
         zoom.addCommandItem (commandManager, CommandIds::zoomInStrip);
         zoom.addCommandItem (commandManager, CommandIds::zoomOutStrip);
+        ShortcutText::describeCommandKeys (zoom);
         photographMenuTree (zoom, folder + "menu-time-scale");
 
         TextEditor field;
