@@ -101,7 +101,7 @@ TEST (InterfacePhotographs, MenusDialogsAndBoxesInChinese)
                                            { "176400", "440999", "Check it at once." } });
         ASSERT_TRUE (w.controller().openCourse (xml));
         runMessageLoopUntil ([] { return false; }, 300);
-        savePicture (w.window, folder + "main-window.png");
+        savePicture (w.main, folder + "main-window.png"); // (the test window's own title bar has no CJK face)
 
         // The menus: the system menu, the sentence menus of a block, a card
         // and the background, the time scale's zoom menu and a text field's.
