@@ -1,5 +1,7 @@
 #include "views/PopupMenuComponent.h"
 #include "app/window/SentenceMenu.h"
+#include "workflow/CourseController.h"
+#include "workflow/Statistics.h"
 
 PopupMenuComponent::PopupMenuComponent()
 {
@@ -71,6 +73,15 @@ void PopupMenuComponent::mouseUp (const MouseEvent& e)
 
 void PopupMenuComponent::mouseEnter (const MouseEvent&)
 {
+    // The counts change as the day's review goes on: read them afresh.
+    if (controller != nullptr)
+    {
+        auto& model = controller->getModel();
+        setTooltip (Statistics::getMissionText (controller->getDueCourses().size(),
+                                                model.isCourseOpen() && ! model.isLearningMode(),
+                                                controller->getDueSentenceCount()));
+    }
+
     setBounds (getX() - 3, getY() - 3, size + 6, size + 6);
 }
 

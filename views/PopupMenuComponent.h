@@ -2,14 +2,20 @@
 
 #include "app/JuceHeader.h"
 
+class CourseController;
+
 // The floating round button over the pages area: it shows the loop state,
-// can be dragged aside, and opens the sentence menu when clicked.
+// can be dragged aside, opens the sentence menu when clicked, and tells
+// today's mission in its tooltip.
 class PopupMenuComponent : public Component,
                            public SettableTooltipClient
 {
 public:
     PopupMenuComponent();
     ~PopupMenuComponent() override;
+
+    // The controller whose due lists make the mission (not owned).
+    void setController (CourseController* c) noexcept { controller = c; }
 
     // The picture for the two loop toggles of the mixer window.
     void setLoopState (bool sentenceLoopOn, bool courseLoopOn);
@@ -26,6 +32,7 @@ public:
     static constexpr int size = 64;
 
 private:
+    CourseController* controller = nullptr;
     ComponentDragger dragger;
     bool dragged = false;
     bool sentenceLoop = false;

@@ -3,6 +3,7 @@
 #include "views/ThumbsContainer.h"
 #include "app/window/CommandIds.h"
 #include "app/SystemData.h"
+#include "app/window/ShortcutText.h"
 
 using StripGeometry::nearest;
 using StripGeometry::pixelsPerSecond;
@@ -108,5 +109,6 @@ void TimeScaleComponent::mouseUp (const MouseEvent& e)
     PopupMenu menu;
     menu.addCommandItem (commandManager, CommandIds::zoomInStrip);
     menu.addCommandItem (commandManager, CommandIds::zoomOutStrip);
+    ShortcutText::describeCommandKeys (menu);
     menu.showMenuAsync (PopupMenu::Options());
 }

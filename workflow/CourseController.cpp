@@ -83,6 +83,7 @@ void CourseController::attachComponent (Component* component)
     {
         pages = p;
         pages->setSentences (&model->getPageSentences());
+        pages->getPopupButton().setController (this);
     }
     else if (auto* bar = dynamic_cast<StatusBar*> (component))
     {

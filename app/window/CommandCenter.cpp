@@ -1,6 +1,7 @@
 #include "app/window/CommandCenter.h"
 #include "audio/AudioDeviceChoice.h"
 #include "app/window/CommandIds.h"
+#include "app/window/ShortcutText.h"
 #include "app/window/ShowOriginTextComponent.h"
 #include "app/Dialogs.h"
 #include "tools/CourseManagerPanel.h"
@@ -15,6 +16,8 @@
 #include "views/ThumbsContainer.h"
 #include "workflow/CourseController.h"
 #include "workflow/MobileFile.h"
+#include "workflow/Statistics.h"
+#include "views/AnimateSplash.h"
 #include "tools/InterpretComponent.h"
 #include "prefs/KeyMappingEditor.h"
 
@@ -304,9 +307,11 @@ bool CommandCenter::perform (const InvocationInfo& info)
         case editShortcuts:      showShortcutsEditor(); break;
 
         case statisticsInfo:
-        case aboutWindow:
-            // Their windows come with the statistics and the about box.
+            if (systemData != nullptr)
+                Statistics::showStatisticsBox (*systemData);
             break;
+
+        case aboutWindow:  AnimateSplash::open(); break;
 
         case faq:              openWebPage (systemData != nullptr ? systemData->faqUrl : String()); break;
         case helpDocument:     openWebPage (systemData != nullptr ? systemData->helpDocumentUrl : String()); break;
@@ -493,6 +498,7 @@ PopupMenu CommandCenter::createSystemMenu()
     menu.addSeparator();
     menu.addCommandItem (commandManager, StandardApplicationCommandIDs::quit);
 
+    ShortcutText::describeCommandKeys (menu);
     return menu;
 }
 

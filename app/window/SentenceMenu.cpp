@@ -1,5 +1,6 @@
 #include "app/window/SentenceMenu.h"
 #include "app/window/CommandIds.h"
+#include "app/window/ShortcutText.h"
 #include "app/Dialogs.h"
 #include "app/Globals.h"
 
@@ -75,6 +76,7 @@ PopupMenu SentenceMenu::build (int context)
     menu.addSeparator();
     addItems (menu, { preferences, coursesManager, statisticsInfo });
 
+    ShortcutText::describeCommandKeys (menu);
     return menu;
 }
 

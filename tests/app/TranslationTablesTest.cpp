@@ -3,6 +3,7 @@
 #include "app/window/CommandCenter.h"
 #include "app/window/CommandIds.h"
 #include "app/window/MainComponent.h"
+#include "BinaryData.h"
 
 #include <regex>
 #include <string>
@@ -144,5 +145,146 @@ TEST (TranslationTables, LeaveMonthAndWeekdayNamesAlone)
 
         for (auto& n : names)
             EXPECT_FALSE (keys.contains (n, true)) << n;
+    }
+}
+
+namespace
+{
+    struct EmbeddedTable
+    {
+        const char* name;
+        const char* country;
+        const char* data;
+        int size;
+    };
+
+    const EmbeddedTable embeddedTables[] = {
+        { "simplified", "cn", BinaryData::chinese_simplified_txt, BinaryData::chinese_simplified_txtSize },
+        { "traditional", "tw", BinaryData::chinese_traditional_txt, BinaryData::chinese_traditional_txtSize },
+    };
+
+    String unquote (const String& body)
+    {
+        String out;
+
+        for (auto p = body.getCharPointer(); ! p.isEmpty();)
+        {
+            auto c = p.getAndAdvance();
+
+            if (c == '\\' && ! p.isEmpty())
+                c = p.getAndAdvance();
+
+            out << String::charToString (c);
+        }
+
+        return out;
+    }
+}
+
+// The tables the program holds: two header lines, an empty line, then one
+// "key" = "value" mapping per line with backslash escapes, lines ended by
+// CR LF. Every line reads the same to the framework as to this reading, a
+// key appears once (keys match ignoring case), and a translation keeps the
+// spaces around its key.
+TEST (TranslationTables, AreInTheTableFormat)
+{
+    const std::regex mapping (R"re("((?:[^"\\]|\\.)*)" = "((?:[^"\\]|\\.)*)")re");
+    const std::regex unescapedApostrophe (R"re([^\\]')re");
+
+    for (auto& t : embeddedTables)
+    {
+        SCOPED_TRACE (t.name);
+        const auto text = String::fromUTF8 (t.data, t.size);
+        ASSERT_TRUE (text.endsWith ("\r\n"));
+
+        StringArray lines;
+        lines.addTokens (text, "\n", {});
+        lines.removeEmptyStrings (false); // only the end leaves one: an empty line is "\r"
+        ASSERT_GT (lines.size(), 400);
+
+        for (auto& line : lines)
+        {
+            ASSERT_TRUE (line.endsWith ("\r")) << "a line without CR LF: " << line;
+            line = line.dropLastCharacters (1);
+            ASSERT_FALSE (line.containsChar ('\r')) << line;
+        }
+
+        EXPECT_EQ (lines[0], "language: Chinese");
+        EXPECT_EQ (lines[1], String ("countries: ") + t.country);
+        EXPECT_EQ (lines[2], "");
+
+        StringArray keys;
+
+        for (int i = 3; i < lines.size(); ++i)
+        {
+            const auto line = lines[i].toStdString();
+            std::smatch m;
+
+            if (! std::regex_match (line, m, mapping))
+            {
+                ADD_FAILURE() << "line " << (i + 1) << " is no mapping: " << line;
+                continue;
+            }
+
+            const auto key = unquote (String::fromUTF8 (m[1].str().c_str()));
+            const auto value = unquote (String::fromUTF8 (m[2].str().c_str()));
+
+            EXPECT_FALSE (keys.contains (key, true)) << "twice: " << key;
+            keys.add (key);
+
+            EXPECT_TRUE (value.isNotEmpty()) << key;
+            EXPECT_EQ (key.startsWithChar (' '), value.startsWithChar (' ')) << key;
+            // (Full-width punctuation carries its own space.)
+            const auto last = value.getLastCharacter();
+            const bool spaced = last == ' ' || (last >= 0x3000 && last <= 0x303f) || (last >= 0xff00 && last <= 0xff60);
+            EXPECT_TRUE (! key.endsWithChar (' ') || spaced) << key;
+            EXPECT_TRUE (key.endsWithChar (' ') || ! value.endsWithChar (' ')) << key;
+            // An apostrophe is written escaped.
+            EXPECT_FALSE (std::regex_search (line, unescapedApostrophe)) << line;
+        }
+
+        const LocalisedStrings table (text, true);
+        EXPECT_EQ (table.getMappings().size(), keys.size());
+
+        for (auto& key : keys)
+            EXPECT_NE (table.translate (key, missing), missing) << key;
+    }
+}
+
+// The framework's own windows that the program shows speak the learner's
+// language too: the audio device dialog, the file chooser, the text
+// editors' menu, the buttons of message boxes and progress windows.
+TEST (TranslationTables, HoldTheFrameworksTextsTheProgramShows)
+{
+    const char* const frameworkTexts[] = {
+        // the audio device dialog
+        "Output:", "Input:", "Device:", "Test", "Plays a test tone", "Active output channels:",
+        "Active input channels:", "(no audio output channels found)", "(no audio input channels found)",
+        "Sample rate:", "Audio buffer size:", "Audio device type:", "Show advanced settings...", "Reset Device",
+        "Resets the audio interface - sometimes needed after changing a device's properties in its custom control panel",
+        "Control Panel", "Opens the device's own control panel", "Error when trying to open audio device!", "none",
+        "(no choices)",
+        // message boxes and progress windows
+        "OK", "Cancel", "Yes", "No",
+        // a text editor's menu
+        "Cut", "Copy", "Paste", "Delete", "Select All", "Undo", "Redo",
+        // the file chooser without a desktop chooser
+        "Open", "Save", "Choose", "file:", "Go up to parent directory", "Hard Drive", "CD/DVD drive", "Documents",
+        "Music", "Pictures", "Desktop", "Home folder", "New Folder", "File already exists",
+        "There's already a file called: FLNM", "Are you sure you want to overwrite it?", "Overwrite",
+        "Please enter the name for the folder", "Create Folder", "Couldn't create the folder!",
+    };
+
+    for (auto* name : tables)
+    {
+        SCOPED_TRACE (name);
+        const auto table = loadTable (name);
+
+        for (auto* text : frameworkTexts)
+        {
+            const auto translated = table->translate (text, missing);
+            EXPECT_NE (translated, missing) << text;
+            EXPECT_FALSE (translated.containsAnyOf ("abcdefghijklmnopqrstuvwxyz")) << text << " = " << translated;
+        }
     }
 }

@@ -13,6 +13,9 @@
 #include "course/CourseIds.h"
 #include "workflow/CourseController.h"
 #include "workflow/MobileFile.h"
+#include "views/PagesContainer.h"
+#include "views/PopupMenuComponent.h"
+#include "views/ViewTestSupport.h"
 
 using namespace CourseIds;
 
@@ -314,6 +317,41 @@ TEST (CourseCycle, FinishingReviewsOpensTheNextDueCourse)
     int sentences = 0;
     CourseFiles::scanDueCourses (due, sentences);
     EXPECT_TRUE (due.isEmpty());
+}
+
+// The floating button tells the day's mission each time the mouse comes
+// onto it: the course under review counts as one still to do.
+TEST (CourseCycle, PopupButtonTellsTheMissionAsTheReviewGoesOn)
+{
+    ScopedServices services;
+    ScriptedResponder boxes;
+    packDueCourse ("2026-0101-0000-00");
+    packDueCourse ("2026-0102-0000-00");
+    systemData->transWhenReview = false;
+
+    MainAreaWindow w;
+    auto& controller = w.controller();
+    auto& button = w.main.getPagesContainer().getPopupButton();
+
+    auto hover = [&]
+    {
+        const MouseEvent e = makeMouseEvent (button, { 30.0f, 30.0f }, { 30.0f, 30.0f }, ModifierKeys());
+        button.mouseEnter (e);
+        const auto text = button.getTooltip();
+        button.mouseExit (e);
+        return text;
+    };
+
+    EXPECT_EQ (hover(), "Today's mission: 2 courses, 2 sentences.");
+
+    ASSERT_TRUE (controller.openNextDueCourse());
+    EXPECT_EQ (hover(), "Today's mission: 2 courses, 2 sentences.");
+
+    controller.finishReview();
+    EXPECT_EQ (hover(), "Today's mission: 1 course, 1 sentence.");
+
+    controller.finishReview();
+    EXPECT_EQ (hover(), "Congratulations! All courses review completed today.");
 }
 
 // A review that can't be saved or packed (a full disk) keeps the course open with today's answers and the old package; the learner is
