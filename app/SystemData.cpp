@@ -479,6 +479,11 @@ var SystemData::getDefaultSettingValue (const String& key) const
     return var (0);
 }
 
+Font SystemData::getDefaultTextFont (const String& key)
+{
+    return Font::fromString (key == "NativeFont" ? defaultNativeFontDescription() : defaultTextFontDescription());
+}
+
 void SystemData::setSettingXml (const String& key, const XmlElement* xml)
 {
     if (xml == nullptr)
@@ -527,6 +532,13 @@ bool SystemData::setSettingText (const String& key, const String& text)
 //==============================================================================
 void SystemData::installTranslation()
 {
+    // A Latin typeface can't draw Chinese, and here no other face fills in
+    // the glyphs it lacks: the interface typeface follows the language.
+    VxLookAndFeel::setInterfaceLanguage (language);
+
+    if (auto* vxLook = dynamic_cast<VxLookAndFeel*> (lookAndFeel))
+        vxLook->applyDefaultTypeface();
+
     const char* data = nullptr;
     int size = 0;
 

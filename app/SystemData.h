@@ -25,10 +25,13 @@ public:
     void saveSettings();
     void resetAllSettings();
     var getDefaultSettingValue (const String& key) const;
+    // The default of a text font, "ForeignFont" or "NativeFont".
+    static Font getDefaultTextFont (const String& key);
     void setSettingXml (const String& key, const XmlElement* xml);
 
     // Installs the translation table chosen by `language` (1 English,
-    // 2 Simplified Chinese, 3 Traditional Chinese; other values change nothing).
+    // 2 Simplified Chinese, 3 Traditional Chinese; other values change
+    // nothing) and the interface typeface that can show that language.
     void installTranslation();
 
     void startStudyTiming();

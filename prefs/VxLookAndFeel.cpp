@@ -129,6 +129,55 @@ void VxLookAndFeel::applyDefaultTypeface()
     }
 }
 
+namespace
+{
+    // The same font, looking its typeface up again.
+    Font withFreshTypeface (const Font& f)
+    {
+        Font fresh (f.getTypefaceName(), f.getTypefaceStyle(), f.getHeight());
+        fresh.setHorizontalScale (f.getHorizontalScale());
+        fresh.setExtraKerningFactor (f.getExtraKerningFactor());
+        fresh.setUnderline (f.isUnderlined());
+        return fresh;
+    }
+}
+
+Font VxLookAndFeel::getLabelFont (Label& label)
+{
+    auto font = label.getFont();
+
+    if (font.getTypefaceName() == Font::getDefaultSansSerifFontName())
+        font.setTypefaceName (getDefaultFont().getTypefaceName());
+
+    return font;
+}
+
+Font VxLookAndFeel::getComboBoxFont (ComboBox& box)
+{
+    return getDefaultFont().withHeight (jmin (15.0f, (float) box.getHeight() * 0.85f));
+}
+
+void VxLookAndFeel::refreshDefaultTypefaceFonts (Component& root)
+{
+    const auto sans = Font::getDefaultSansSerifFontName();
+
+    if (auto* label = dynamic_cast<Label*> (&root))
+    {
+        if (label->getFont().getTypefaceName() == sans)
+            label->setFont (withFreshTypeface (label->getFont()));
+    }
+    else if (auto* editor = dynamic_cast<TextEditor*> (&root))
+    {
+        if (editor->getFont().getTypefaceName() == sans)
+            editor->applyFontToAllText (withFreshTypeface (editor->getFont()));
+    }
+
+    for (auto* child : root.getChildren())
+        refreshDefaultTypefaceFonts (*child);
+
+    root.repaint();
+}
+
 //==============================================================================
 VxLookAndFeel::VxLookAndFeel()
 {

@@ -32,11 +32,21 @@ public:
     // Makes the default font's typeface the default sans-serif typeface.
     void applyDefaultTypeface();
 
+    // Labels and text editors keep the typeface their font first found:
+    // after the default typeface changed, those of `root` and its children
+    // that use it find it again.
+    static void refreshDefaultTypefaceFonts (Component& root);
+
     Font getTextButtonFont (TextButton&, int buttonHeight) override;
     Font getAlertWindowMessageFont() override;
     Font getAlertWindowFont() override;
     Font getAlertWindowTitleFont() override;
     Font getPopupMenuFont() override;
+    // Labels and choice boxes in the default sans-serif face are drawn in
+    // the interface typeface by its name: text drawn under a placeholder
+    // name could reuse glyphs drawn in the face of the language before.
+    Font getLabelFont (Label&) override;
+    Font getComboBoxFont (ComboBox&) override;
 
     // The program's own alert sound at the mixer's volume (JUCE's on Linux
     // writes a bell character to the terminal).

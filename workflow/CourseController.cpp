@@ -16,8 +16,28 @@
 #include "views/ThumbsContainer.h"
 #include "workflow/MobileFile.h"
 #include "tools/NoteEditor.h"
+#include "tools/FilesBrowsePanel.h"
+#include "prefs/SystemSetupModule.h"
+#include "prefs/VxLookAndFeel.h"
+#include "app/window/CommandCenter.h"
 
 using namespace CourseIds;
+
+namespace
+{
+    // The file browser takes its colours from the settings again.
+    void applyBrowserColours (Component& root)
+    {
+        if (auto* browser = dynamic_cast<FilesBrowsePanel*> (&root))
+        {
+            browser->applyColours();
+            return;
+        }
+
+        for (auto* child : root.getChildren())
+            applyBrowserColours (*child);
+    }
+}
 
 CourseController::CourseController()
 {
@@ -67,6 +87,11 @@ CourseController::~CourseController()
 
     noteEditor.reset();
     mixerPanel.reset();
+
+    if (preferences != nullptr)
+        preferences->removeChangeListener (this);
+
+    preferences.reset();
     player->removeListener (this);
     player.reset();
     model.reset();
@@ -234,8 +259,9 @@ void CourseController::closeCourse()
     if (model->isCourseOpen() && systemData != nullptr)
         systemData->stopStudyTiming (model->isLearningMode());
 
-    // The course's tool windows (the preferences too); the note book goes
-    // before the temp folder, as it removes an empty retell file there.
+    // The course's tool windows; the note book goes before the temp folder,
+    // as it removes an empty retell file there. The preferences window stays:
+    // it belongs to no course, and its edits wait for its OK or Cancel.
     noteEditor.reset();
     mixerPanel.reset();
 
@@ -598,8 +624,87 @@ void CourseController::deleteEmptyRetell()
     CourseFiles::deleteEmptyRetell (CourseFiles::getTempCourseFile (TempCourseFileKind::retell));
 }
 
-// The preferences come with their window.
-void CourseController::togglePreferences() {}
+void CourseController::togglePreferences()
+{
+    stopSequencing();
+
+    if (preferences == nullptr)
+    {
+        preferences = std::make_unique<SystemSetupModule>();
+        preferences->addToDesktopAsToolWindow();
+        preferences->addChangeListener (this);
+    }
+
+    if (preferences->isVisible())
+        preferences->requestClose();
+    else
+        preferences->showWithCurrentSettings();
+}
+
+void CourseController::changeListenerCallback (ChangeBroadcaster* source)
+{
+    if (source == preferences.get())
+        applyChangedPreferences();
+}
+
+void CourseController::applyChangedPreferences()
+{
+    if (strip != nullptr)
+    {
+        strip->updateCursorColour();
+        strip->repaint();
+    }
+
+    if (pages != nullptr)
+    {
+        pages->resetLayout();
+
+        for (auto* card : model->getPageSentences())
+            card->applyTextStyle();
+
+        pages->resized();
+        pages->repaint();
+    }
+
+    if (systemData != nullptr)
+        systemData->installTranslation();
+
+    const int language = systemData != nullptr ? systemData->language : 0;
+    const bool newLanguage = language != appliedLanguage;
+    appliedLanguage = language;
+
+    if (newLanguage && commandManager != nullptr)
+        CommandCenter::retranslateCommands (*commandManager);
+
+    if (statusBar != nullptr)
+    {
+        statusBar->updateTextColour();
+        statusBar->updateTexts();
+        statusBar->repaint();
+    }
+
+    // The file browser, and the labels of every window in the interface
+    // typeface of the language.
+    for (int i = Desktop::getInstance().getNumComponents(); --i >= 0;)
+    {
+        if (auto* window = Desktop::getInstance().getComponent (i))
+        {
+            if (newLanguage)
+            {
+                // (Choice boxes and the like take their fonts when the look changes.)
+                window->sendLookAndFeelChange();
+                VxLookAndFeel::refreshDefaultTypefaceFonts (*window);
+            }
+
+            applyBrowserColours (*window);
+        }
+    }
+
+    if (preferences != nullptr)
+        preferences->refreshTexts();
+
+    updateWindowTitle (model->isCourseOpen());
+}
 
 void CourseController::toggleNoteBook()
 {

@@ -6,6 +6,7 @@
 
 class MixerAndLoopPanel;
 class NoteEditor;
+class SystemSetupModule;
 class ThumbsContainer;
 class PagesContainer;
 class StatusBar;
@@ -25,6 +26,7 @@ class FunctionZone;
 class CourseController : public CourseModel::Controller,
                          public AudioSentencesPlayer::Listener,
                          public LoopController,
+                         private ChangeListener,
                          private MultiTimer
 {
 public:
@@ -37,6 +39,9 @@ public:
     MixerAndLoopPanel* getMixerPanel() const noexcept { return mixerPanel.get(); }
     // The note book of the open course (null until it is first opened).
     NoteEditor* getNoteEditor() const noexcept { return noteEditor.get(); }
+    // The preferences window (null until it is first opened; it outlives
+    // courses).
+    SystemSetupModule* getPreferences() const noexcept { return preferences.get(); }
 
     // "Play/Stop": stops the player (also during a pause between
     // repetitions), or plays on from where it is.
@@ -110,7 +115,11 @@ public:
     // "Take notes and retell": shows the note book, or closes it (with the
     // save question when its texts changed) when it is showing.
     void toggleNoteBook();
+    // "Preferences": shows the preferences window, or closes it (with the
+    // save question when settings changed) when it is showing.
     void togglePreferences();
+    // The views, texts and window title follow changed settings.
+    void applyChangedPreferences();
 
     // Navigation through the course (the "Play" and "View" commands).
     void goToStartOfCurrentSentence();
@@ -199,6 +208,7 @@ public:
     void waveformGainChanged() override;
 
 private:
+    void changeListenerCallback (ChangeBroadcaster*) override;
     void timerCallback (int timerID) override;
     void positionTimerCallback();
     void intervalTimerCallback();
@@ -231,6 +241,9 @@ private:
     std::unique_ptr<AudioSentencesPlayer> player;
     std::unique_ptr<MixerAndLoopPanel> mixerPanel;
     std::unique_ptr<NoteEditor> noteEditor;
+    std::unique_ptr<SystemSetupModule> preferences;
+    // The interface language the views were last given.
+    int appliedLanguage = 0;
     ThumbsContainer* strip = nullptr;
     PagesContainer* pages = nullptr;
     StatusBar* statusBar = nullptr;

@@ -463,6 +463,20 @@ int CommandCenter::runDialog (const String& title, Component* content, bool resi
     return Dialogs::runModalDialog (dialogOptions);
 }
 
+void CommandCenter::retranslateCommands (ApplicationCommandManager& manager)
+{
+    auto* keys = manager.getKeyMappings();
+    const auto mappings = keys->createXml (false);
+
+    manager.clearCommands();
+
+    for (auto* target = manager.getFirstCommandTarget (0); target != nullptr; target = target->getNextCommandTarget())
+        manager.registerAllCommandsForTarget (target);
+
+    if (mappings != nullptr)
+        keys->restoreFromXml (*mappings);
+}
+
 //==============================================================================
 PopupMenu CommandCenter::createSystemMenu()
 {

@@ -49,6 +49,11 @@ public:
     // The item of the system menu that is no command.
     static constexpr int officialWebsiteItem = 0x7001;
 
+    // The command manager keeps the names its commands had when they were
+    // registered: registers the commands of its targets again (in the
+    // current language), keeping every key mapping.
+    static void retranslateCommands (ApplicationCommandManager&);
+
     // Opens a web page of the maker in the browser. The addresses are
     // settings; an empty one opens nothing, and only http and https
     // addresses are opened.

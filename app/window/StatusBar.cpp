@@ -34,10 +34,6 @@ StatusBar::StatusBar()
         label->setJustificationType (look.justification);
         label->setSize (look.width, 20);
         label->setBorderSize ({ 1, 2, 1, 2 });
-
-        if (look.tooltip != nullptr)
-            label->setTooltip (TRANS (look.tooltip));
-
         addAndMakeVisible (label);
     }
 
@@ -54,10 +50,19 @@ StatusBar::StatusBar()
     speedLabel.setJustificationType (Justification::centredRight);
     speedLabel.setBorderSize ({ 1, 2, 1, 6 });
     speedLabel.setSize (70, 20);
-    speedLabel.setTooltip (TRANS ("Listening speed"));
     addChildComponent (speedLabel);
 
+    updateTexts();
     updateTextColour();
+}
+
+void StatusBar::updateTexts()
+{
+    for (int i = 0; i < numLabels; ++i)
+        if (auto* tooltip = labelLooks[i].tooltip)
+            labels.getUnchecked (i)->setTooltip (TRANS (tooltip));
+
+    speedLabel.setTooltip (TRANS ("Listening speed"));
 }
 
 StatusBar::~StatusBar() = default;

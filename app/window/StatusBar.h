@@ -51,6 +51,8 @@ public:
     static constexpr double defaultNoteSeconds = 20.0;
     // The text colour of every label from the "StatusbarTextColour" setting.
     void updateTextColour();
+    // The tooltips in the current language.
+    void updateTexts();
 
     // Labels 0 to 5 are the fields; 6 and 7 the "/" between 0 and 1 and
     // between 4 and 5.

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/JuceHeader.h"
+
+// JUCE's colour selector (alpha slider, preview, sliders and colour space)
+// with a row of 24 fixed preset swatches that cannot be overwritten.
+class ColourSelectorWithPreset : public ColourSelector
+{
+public:
+    ColourSelectorWithPreset() = default;
+    // A change not yet reported is reported before the selector goes, so
+    // closing its box keeps the last colour.
+    ~ColourSelectorWithPreset() override { dispatchPendingMessages(); }
+
+    int getNumSwatches() const override;
+    // Transparent black for an index outside the presets.
+    Colour getSwatchColour (int index) const override;
+    void setSwatchColour (int, const Colour&) override {}
+
+    static const Array<Colour>& getPresets();
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ColourSelectorWithPreset)
+};
