@@ -25,3 +25,10 @@ extern float waveformGain;
 // The application's name and version text.
 extern const char* const vxApplicationName;
 extern const char* const vxApplicationVersion;
+
+// The time-out for stopping the program's audio threads (read-ahead,
+// meters, the recorder's writer): wait until they have stopped. They stop
+// at once when asked, but a busy machine can keep one from running for
+// seconds, and a thread that outlasts a time-out is killed by force, which
+// can take the program down with it.
+constexpr int untilStopped = -1;

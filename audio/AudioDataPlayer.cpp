@@ -20,7 +20,7 @@ AudioDataPlayer::~AudioDataPlayer()
     transportSource.stop();
     transportSource.setSource (nullptr);
     readerSource.reset();
-    readAheadThread.stopThread (1000);
+    readAheadThread.stopThread (untilStopped);
 }
 
 void AudioDataPlayer::loadReader (AudioFormatReader* reader)

@@ -51,7 +51,7 @@ AudioRecorder::~AudioRecorder()
         deviceManager->removeAudioCallback (this);
 
     stop();
-    backgroundThread.stopThread (5000);
+    backgroundThread.stopThread (untilStopped);
 
     if (privateFolder != File())
         privateFolder.deleteRecursively();

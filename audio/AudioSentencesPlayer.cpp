@@ -1,4 +1,5 @@
 #include "audio/AudioSentencesPlayer.h"
+#include "app/Globals.h"
 
 AudioSentencesPlayer::AudioSentencesPlayer()
 {
@@ -10,7 +11,7 @@ AudioSentencesPlayer::~AudioSentencesPlayer()
 {
     transportSource.setSource (nullptr);
     effectSource.reset();
-    readAheadThread.stopThread (2000);
+    readAheadThread.stopThread (untilStopped);
 }
 
 void AudioSentencesPlayer::reset()

@@ -173,7 +173,7 @@ MixerAndLoopPanel::~MixerAndLoopPanel()
     if (addedToDevice && deviceManager != nullptr)
         deviceManager->removeAudioCallback (this);
 
-    meterThread->stopThread (500);
+    meterThread->stopThread (untilStopped);
     meterThread->removeAllClients();
     leftMeter.reset();
     rightMeter.reset();
