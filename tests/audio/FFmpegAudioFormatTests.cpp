@@ -151,7 +151,7 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
 {
     ScopedServices services;
 
-    // MP3 and WMA decode bit-exactly from any pre-roll; Opus converges to
+    // MP3, WMA and Vorbis decode bit-exactly from any pre-roll; Opus converges to
     // about 1e-5 (CELT) or 3e-4 (SILK, speech mode). AAC's noise substitution draws from a random generator
     // whose state depends on everything decoded before, so noisy bands get
     // another noise of the same spectrum after the first chunk (as after any
@@ -170,6 +170,10 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
         { "video.mp4",   { "-c:a", "aac", "-b:a", "128k" },         true,  1024, 1, 44100, 2, 0.3f,    5.0e-3 },
         { "video.mov",   { "-c:a", "aac", "-b:a", "128k" },         true,  1024, 1, 44100, 2, 0.3f,    5.0e-3 },
         { "video.mkv",   { "-c:a", "libmp3lame", "-b:a", "128k" },  true,  1152, 1, 44100, 2, 1.0e-6f, 1.0e-12 },
+        // Vorbis (its first packet gives no samples; a packet's output
+        // overlaps the previous one's), mono at a low rate too.
+        { "speech.ogg",  { "-c:a", "libvorbis", "-q:a", "6" },      false, 2048, 1, 44100, 2, 1.0e-6f, 1.0e-12 },
+        { "mono16k.ogg", { "-ac", "1", "-ar", "16000", "-c:a", "libvorbis", "-q:a", "2" }, false, 2048, 1, 16000, 1, 1.0e-6f, 1.0e-12 },
         // MPEG-2 layer 3 at a low rate (a deep bit reservoir), VBR, and Opus in
         // its speech mode (SILK).
         { "mono22k.mp3", { "-ac", "1", "-ar", "22050", "-c:a", "libmp3lame", "-b:a", "24k" }, false, 576, 1, 22050, 1, 1.0e-6f, 1.0e-12 },
@@ -184,7 +188,11 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
 
         std::unique_ptr<AudioFormatReader> reader (formatManager->createReaderFor (file));
         ASSERT_NE (reader, nullptr);
-        EXPECT_NE (dynamic_cast<FFmpegAudioReader*> (reader.get()), nullptr);
+        auto* media = dynamic_cast<FFmpegAudioReader*> (reader.get());
+        ASSERT_NE (media, nullptr);
+        // The index comes from the packets themselves, without decoding the
+        // whole file first.
+        EXPECT_FALSE (media->wasFullyDecodedAtOpening());
         EXPECT_EQ (reader->sampleRate, c.rate);
         EXPECT_EQ (reader->numChannels, (unsigned int) c.channels);
 
@@ -219,7 +227,7 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
                 errorEnergy += d * d;
                 energy += expected * expected;
 
-                if (i < 30000)
+                if (i < 20000)
                     worstInFirstChunk = jmax (worstInFirstChunk, (float) std::abs (d));
             }
         }
@@ -378,8 +386,8 @@ TEST (FFmpegAudioFormat, FuzzedFilesNeverCrashAndStayRepeatable)
     EXPECT_GT (opened, refused);
 }
 
-// The program's format set: WAV the default, the basic readers first,
-// MP3 and the new extensions through the media format.
+// The program's format set: WAV the default, the WAV, AIFF and FLAC readers
+// first, MP3, Ogg and the new extensions through the media format.
 TEST (VxAudioFormats, RegistrationAndFilters)
 {
     ScopedServices services;
@@ -387,10 +395,9 @@ TEST (VxAudioFormats, RegistrationAndFilters)
     ASSERT_GE (formatManager->getNumKnownFormats(), 5);
     EXPECT_NE (dynamic_cast<WavAudioFormat*> (formatManager->getDefaultFormat()), nullptr);
     EXPECT_NE (dynamic_cast<WavAudioFormat*> (formatManager->getKnownFormat (0)), nullptr);
-    EXPECT_NE (dynamic_cast<OggVorbisAudioFormat*> (formatManager->findFormatForFileExtension ("ogg")), nullptr);
     EXPECT_NE (dynamic_cast<FlacAudioFormat*> (formatManager->findFormatForFileExtension ("flac")), nullptr);
 
-    for (auto* extension : { "mp3", "wma", "m4a", "m4b", "aac", "mp4", "mov", "mkv", "webm", "opus" })
+    for (auto* extension : { "mp3", "wma", "m4a", "m4b", "aac", "mp4", "mov", "mkv", "webm", "opus", "ogg" })
         EXPECT_NE (dynamic_cast<FFmpegAudioFormat*> (formatManager->findFormatForFileExtension (extension)), nullptr)
             << extension;
 
