@@ -6,6 +6,7 @@
 #include "course/CourseValues.h"
 #include "course/SubtitleSentences.h"
 #include "course/WaveformFile.h"
+#include "audio/FFmpegAudioFormat.h"
 #include "audio/FFmpegSubtitleStreams.h"
 #include "app/Globals.h"
 
@@ -280,6 +281,9 @@ namespace
 
     bool seeksCheaply (const AudioFormatReader& reader)
     {
+        if (auto* media = dynamic_cast<const FFmpegAudioReader*> (&reader))
+            return media->decodesExactlyAfterPreroll();
+
         const auto name = reader.getFormatName();
         return name == "WAV file" || name == "AIFF file" || name == "FLAC file" || name == "Ogg-Vorbis file";
     }
