@@ -13,16 +13,24 @@ extern "C"
 #include <algorithm>
 #include <vector>
 
+#ifdef __GLIBC__
+ #include <malloc.h>
+#endif
+
 namespace
 {
     const char* const mediaFormatName = "FFmpeg media file";
 
+    bool codecDecodesExactlyAfterPreroll (AVCodecID);
+
     // A chunk holds about this much audio; reading anywhere decodes at most
-    // one chunk plus its pre-roll. Opus needs a long pre-roll, so its chunks
-    // are shorter to keep a random read as quick as the others'.
+    // one chunk plus its pre-roll. Where reading on keeps the decoder
+    // running, short chunks cost nothing when reading straight through;
+    // Opus needs a long pre-roll, so its chunks are short too, to keep a
+    // random read as quick as the others'.
     double chunkSecondsFor (AVCodecID id)
     {
-        return id == AV_CODEC_ID_OPUS ? 0.5 : 1.0;
+        return id == AV_CODEC_ID_OPUS || codecDecodesExactlyAfterPreroll (id) ? 0.5 : 1.0;
     }
 
     // Codecs whose output after the pre-roll is bit-identical to a decode
@@ -352,7 +360,7 @@ struct FFmpegAudioReader::Impl
 
                 packets.push_back (p);
                 counts.push_back (jmax (0, count));
-                durations.push_back (packet->duration);
+                durations.push_back (vorbis.context != nullptr ? 0 : packet->duration);
             }
 
             av_packet_unref (packet);
@@ -1069,6 +1077,17 @@ int FFmpegAudioReader::getNumPackets() const              { return (int) impl->p
 FFmpegAudioFormat::FFmpegAudioFormat() : AudioFormat (mediaFormatName, getExtensions())
 {
     av_log_set_level (AV_LOG_QUIET);
+
+   #ifdef __GLIBC__
+    // Opening a reader frees large index arrays; by default that raises the
+    // size from which glibc maps blocks of their own, so the decoders' frame
+    // buffers (their sizes vary from packet to packet) then come and go at
+    // the top of the heap, which is shrunk and grown again: a random read
+    // now and then took ten times as long. A fixed threshold keeps it as it
+    // was.
+    static const bool fixedThreshold = mallopt (M_MMAP_THRESHOLD, 256 * 1024) != 0;
+    ignoreUnused (fixedThreshold);
+   #endif
 }
 
 FFmpegAudioFormat::~FFmpegAudioFormat() = default;
