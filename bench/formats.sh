@@ -16,7 +16,8 @@
 #   split     the automatic split's analysis (bench_autosplit): CPU time
 #             beside `ffmpeg -af silencedetect=n=-42dB:d=0.5`'s
 # CPU times are compared because the machine may be busy with other work;
-# the load average at the start is printed.
+# the load average at the start is printed. FORMATS (default: all of them,
+# "wav flac ogg mp3 m4a opus wma mp4") limits the run to some formats.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
@@ -57,17 +58,19 @@ make_fixtures() {
         sox segment.wav "$wav" repeat "$repeats"
     fi
     local base="talk$minutes"
-    [ -f "$base.flac" ] || ffmpeg -v error -y -i "$wav" -c:a flac "$base.flac"
-    [ -f "$base.ogg" ]  || ffmpeg -v error -y -i "$wav" -c:a libvorbis -q:a 6 "$base.ogg"
-    [ -f "$base.mp3" ]  || ffmpeg -v error -y -i "$wav" -c:a libmp3lame -b:a 128k "$base.mp3"
-    [ -f "$base.m4a" ]  || ffmpeg -v error -y -i "$wav" -c:a aac -b:a 128k "$base.m4a"
-    [ -f "$base.opus" ] || ffmpeg -v error -y -i "$wav" -c:a libopus -b:a 64k "$base.opus"
-    [ -f "$base.wma" ]  || ffmpeg -v error -y -i "$wav" -c:a wmav2 -b:a 128k "$base.wma"
-    [ -f "$base.mp4" ]  || ffmpeg -v error -y -f lavfi -i "color=size=64x48:rate=1" -i "$wav" -shortest \
+    want() { [[ " $formats " == *" $1 "* ]] && [ ! -f "$base.$1" ]; }
+    ! want flac || ffmpeg -v error -y -i "$wav" -c:a flac "$base.flac"
+    ! want ogg  || ffmpeg -v error -y -i "$wav" -c:a libvorbis -q:a 6 "$base.ogg"
+    ! want mp3  || ffmpeg -v error -y -i "$wav" -c:a libmp3lame -b:a 128k "$base.mp3"
+    ! want m4a  || ffmpeg -v error -y -i "$wav" -c:a aac -b:a 128k "$base.m4a"
+    ! want opus || ffmpeg -v error -y -i "$wav" -c:a libopus -b:a 64k "$base.opus"
+    ! want wma  || ffmpeg -v error -y -i "$wav" -c:a wmav2 -b:a 128k "$base.wma"
+    ! want mp4  || ffmpeg -v error -y -f lavfi -i "color=size=64x48:rate=1" -i "$wav" -shortest \
                                -c:v libx264 -preset ultrafast -c:a aac -b:a 128k "$base.mp4"
     cd - > /dev/null
 }
 
+formats=${FORMATS:-wav flac ogg mp3 m4a opus wma mp4}
 echo "Making ${minutes}-minute recordings in $fixtures ..."
 make_fixtures
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -81,7 +84,7 @@ measure() {
 
 printf "\n%-5s %8s %8s %8s %9s %15s %15s %8s %8s %8s %8s\n" format "ffmpeg" "import" "import/" "import" "open" "p99 read" "split" "silence-" "split/" "cut"
 printf "%-5s %8s %8s %8s %9s %15s %15s %8s %8s %8s %8s\n" "" "cpu s" "cpu s" "ffmpeg" "peak MiB" "ms (wall)" "ms (wall)" "cpu s" "detect s" "silence" "points"
-for f in wav flac ogg mp3 m4a opus wma mp4; do
+for f in $formats; do
     file="$fixtures/talk$minutes.$f"
     read -r ff _ < <(measure ffmpeg -v error -nostdin -i "$file" -map 0:a:0 -f null -)
     rm -rf "$work/course"; mkdir -p "$work/course"
