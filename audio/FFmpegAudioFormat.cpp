@@ -11,6 +11,7 @@ extern "C"
 }
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -999,15 +1000,17 @@ struct FFmpegAudioReader::Impl
     AVRational timeBase { 1, 1 };
     String containerName;
 
-    std::vector<Packet> packets;
+    // Double-ended queues: growing them never copies what they hold, so an
+    // index of millions of packets needs no more than its own size.
+    std::deque<Packet> packets;
     std::vector<std::pair<int, int>> skips;
     std::vector<int64> chunkStarts;
     int packetsPerChunk = 1, prerollPackets = 0;
     bool fullyDecoded = false, continuesAcrossChunks = false, flushRestarts = false;
 
     // Only while opening.
-    std::vector<int> counts;
-    std::vector<int64> durations;
+    std::deque<int> counts;
+    std::deque<int64> durations;
     std::vector<Mark> marks;
     std::vector<std::pair<int, uint64>> hashes;
     std::pair<int, uint64> lastHash;
@@ -1094,9 +1097,8 @@ FFmpegAudioFormat::~FFmpegAudioFormat() = default;
 
 StringArray FFmpegAudioFormat::getExtensions()
 {
-    // After the WAV, AIFF and FLAC formats: "wav" and "flac" reach this
-    // format only when their own reader refuses the file (MP3 in WAV...).
-    // Ogg files (Vorbis or Opus) come here first.
+    // After the basic formats: "ogg", "wav" and "flac" reach this format only
+    // when their own reader refuses the file (Opus in Ogg, MP3 in WAV...).
     return { ".mp3", ".mp2", ".wma", ".asf", ".m4a", ".m4b", ".aac", ".mp4", ".m4v", ".mov", ".3gp",
              ".mkv", ".mka", ".webm", ".opus", ".ogg", ".oga", ".wmv", ".avi", ".flv", ".mpg", ".mpeg",
              ".ac3", ".amr", ".wav", ".flac" };

@@ -6,11 +6,8 @@ void registerVxAudioFormats (AudioFormatManager& manager)
     manager.registerFormat (new WavAudioFormat(), true);
     manager.registerFormat (new AiffAudioFormat(), false);
     manager.registerFormat (new FlacAudioFormat(), false);
-    // Ogg files go to the media format first (its Vorbis decoder is the
-    // faster one, and it reads Opus in Ogg too); JUCE's own Ogg reader stays
-    // behind it for a file the media format refuses.
-    manager.registerFormat (new FFmpegAudioFormat(), false);
     manager.registerFormat (new OggVorbisAudioFormat(), false);
+    manager.registerFormat (new FFmpegAudioFormat(), false);
 }
 
 String getCourseFileWildcard()

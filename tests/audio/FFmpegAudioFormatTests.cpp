@@ -141,6 +141,9 @@ namespace
         // sample, and the error energy relative to the signal.
         float maxDifference;
         double errorEnergy;
+        // Read by the media format itself, not through the format manager
+        // (whose own Ogg reader takes Ogg Vorbis files first).
+        bool mediaFormatOnly = false;
     };
 }
 
@@ -172,8 +175,8 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
         { "video.mkv",   { "-c:a", "libmp3lame", "-b:a", "128k" },  true,  1152, 1, 44100, 2, 1.0e-6f, 1.0e-12 },
         // Vorbis (its first packet gives no samples; a packet's output
         // overlaps the previous one's), mono at a low rate too.
-        { "speech.ogg",  { "-c:a", "libvorbis", "-q:a", "6" },      false, 2048, 1, 44100, 2, 1.0e-6f, 1.0e-12 },
-        { "mono16k.ogg", { "-ac", "1", "-ar", "16000", "-c:a", "libvorbis", "-q:a", "2" }, false, 2048, 1, 16000, 1, 1.0e-6f, 1.0e-12 },
+        { "speech.ogg",  { "-c:a", "libvorbis", "-q:a", "6" },      false, 2048, 1, 44100, 2, 1.0e-6f, 1.0e-12, true },
+        { "mono16k.ogg", { "-ac", "1", "-ar", "16000", "-c:a", "libvorbis", "-q:a", "2" }, false, 2048, 1, 16000, 1, 1.0e-6f, 1.0e-12, true },
         // MPEG-2 layer 3 at a low rate (a deep bit reservoir), VBR, and Opus in
         // its speech mode (SILK).
         { "mono22k.mp3", { "-ac", "1", "-ar", "22050", "-c:a", "libmp3lame", "-b:a", "24k" }, false, 576, 1, 22050, 1, 1.0e-6f, 1.0e-12 },
@@ -186,7 +189,15 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
         SCOPED_TRACE (c.name);
         auto file = encode (c.name, c.encoder, c.withVideo);
 
-        std::unique_ptr<AudioFormatReader> reader (formatManager->createReaderFor (file));
+        FFmpegAudioFormat mediaFormat;
+        auto open = [&]
+        {
+            return std::unique_ptr<AudioFormatReader> (c.mediaFormatOnly
+                                                           ? mediaFormat.createReaderFor (file.createInputStream().release(), true)
+                                                           : formatManager->createReaderFor (file));
+        };
+
+        auto reader = open();
         ASSERT_NE (reader, nullptr);
         auto* media = dynamic_cast<FFmpegAudioReader*> (reader.get());
         ASSERT_NE (media, nullptr);
@@ -267,7 +278,7 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
         EXPECT_EQ (countPieceMismatches (*reader, whole, 300, 7), 0);
 
         // A second reader on the same file means the same samples.
-        std::unique_ptr<AudioFormatReader> again (formatManager->createReaderFor (file));
+        auto again = open();
         ASSERT_NE (again, nullptr);
         EXPECT_EQ (again->lengthInSamples, reader->lengthInSamples);
         EXPECT_EQ (countPieceMismatches (*again, whole, 100, 11), 0);
@@ -386,8 +397,8 @@ TEST (FFmpegAudioFormat, FuzzedFilesNeverCrashAndStayRepeatable)
     EXPECT_GT (opened, refused);
 }
 
-// The program's format set: WAV the default, the WAV, AIFF and FLAC readers
-// first, MP3, Ogg and the new extensions through the media format.
+// The program's format set: WAV the default, the basic readers first,
+// MP3 and the new extensions through the media format.
 TEST (VxAudioFormats, RegistrationAndFilters)
 {
     ScopedServices services;
@@ -395,9 +406,10 @@ TEST (VxAudioFormats, RegistrationAndFilters)
     ASSERT_GE (formatManager->getNumKnownFormats(), 5);
     EXPECT_NE (dynamic_cast<WavAudioFormat*> (formatManager->getDefaultFormat()), nullptr);
     EXPECT_NE (dynamic_cast<WavAudioFormat*> (formatManager->getKnownFormat (0)), nullptr);
+    EXPECT_NE (dynamic_cast<OggVorbisAudioFormat*> (formatManager->findFormatForFileExtension ("ogg")), nullptr);
     EXPECT_NE (dynamic_cast<FlacAudioFormat*> (formatManager->findFormatForFileExtension ("flac")), nullptr);
 
-    for (auto* extension : { "mp3", "wma", "m4a", "m4b", "aac", "mp4", "mov", "mkv", "webm", "opus", "ogg" })
+    for (auto* extension : { "mp3", "wma", "m4a", "m4b", "aac", "mp4", "mov", "mkv", "webm", "opus" })
         EXPECT_NE (dynamic_cast<FFmpegAudioFormat*> (formatManager->findFormatForFileExtension (extension)), nullptr)
             << extension;
 
