@@ -11,7 +11,6 @@ extern "C"
 }
 
 #include <algorithm>
-#include <deque>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -291,6 +290,19 @@ struct FFmpegAudioReader::Impl
             copyStore = std::make_unique<PacketCopy>();
 
         const bool isOpus = params->codec_id == AV_CODEC_ID_OPUS;
+
+        // Room for the packets the length and frame size promise, so that the
+        // lists don't grow by copying (which needs three times their size).
+        const int frameSize = params->frame_size > 0 ? params->frame_size : isOpus ? 960 : 0;
+
+        if (frameSize > 0 && fc.duration > 0 && params->sample_rate > 0)
+        {
+            const double frames = (double) fc.duration / AV_TIME_BASE * params->sample_rate / frameSize;
+            const auto expected = (size_t) jlimit (0.0, (double) maxPackets, frames * 1.02 + 16.0);
+            packets.reserve (expected);
+            counts.reserve (expected);
+            durations.reserve (expected);
+        }
 
         // A Vorbis packet's output overlaps the previous packet's block: its
         // size follows from the two block sizes, which the stream's headers
@@ -1000,17 +1012,15 @@ struct FFmpegAudioReader::Impl
     AVRational timeBase { 1, 1 };
     String containerName;
 
-    // Double-ended queues: growing them never copies what they hold, so an
-    // index of millions of packets needs no more than its own size.
-    std::deque<Packet> packets;
+    std::vector<Packet> packets;
     std::vector<std::pair<int, int>> skips;
     std::vector<int64> chunkStarts;
     int packetsPerChunk = 1, prerollPackets = 0;
     bool fullyDecoded = false, continuesAcrossChunks = false, flushRestarts = false;
 
     // Only while opening.
-    std::deque<int> counts;
-    std::deque<int64> durations;
+    std::vector<int> counts;
+    std::vector<int64> durations;
     std::vector<Mark> marks;
     std::vector<std::pair<int, uint64>> hashes;
     std::pair<int, uint64> lastHash;
@@ -1082,14 +1092,13 @@ FFmpegAudioFormat::FFmpegAudioFormat() : AudioFormat (mediaFormatName, getExtens
     av_log_set_level (AV_LOG_QUIET);
 
    #ifdef __GLIBC__
-    // Opening a reader frees large index arrays; by default that raises the
-    // size from which glibc maps blocks of their own, so the decoders' frame
-    // buffers (their sizes vary from packet to packet) then come and go at
-    // the top of the heap, which is shrunk and grown again: a random read
-    // now and then took ten times as long. A fixed threshold keeps it as it
-    // was.
-    static const bool fixedThreshold = mallopt (M_MMAP_THRESHOLD, 256 * 1024) != 0;
-    ignoreUnused (fixedThreshold);
+    // The decoders free many small blocks and then ask for a large one after
+    // each restart (Opus's resampler, frame pools of varying size); glibc
+    // first merges every small free block it keeps aside for quick reuse,
+    // which made a random read now and then take ten times as long. Without
+    // that store of small blocks, nothing piles up to be merged.
+    static const bool noFastBins = mallopt (M_MXFAST, 0) != 0;
+    ignoreUnused (noFastBins);
    #endif
 }
 
