@@ -5,6 +5,7 @@ extern "C"
 {
    #include <libavformat/avformat.h>
    #include <libavcodec/avcodec.h>
+   #include <libavcodec/vorbis_parser.h>
    #include <libavutil/avutil.h>
    #include <libavutil/intreadwrite.h>
 }
@@ -12,17 +13,52 @@ extern "C"
 #include <algorithm>
 #include <vector>
 
+#ifdef __GLIBC__
+ #include <malloc.h>
+#endif
+
 namespace
 {
     const char* const mediaFormatName = "FFmpeg media file";
 
+    bool codecDecodesExactlyAfterPreroll (AVCodecID);
+
     // A chunk holds about this much audio; reading anywhere decodes at most
-    // one chunk plus its pre-roll.
-    constexpr double chunkSeconds = 1.0;
+    // one chunk plus its pre-roll. Where reading on keeps the decoder
+    // running, short chunks cost nothing when reading straight through;
+    // Opus needs a long pre-roll, so its chunks are short too, to keep a
+    // random read as quick as the others'.
+    double chunkSecondsFor (AVCodecID id)
+    {
+        return id == AV_CODEC_ID_OPUS || codecDecodesExactlyAfterPreroll (id) ? 0.5 : 1.0;
+    }
+
+    // Codecs whose output after the pre-roll is bit-identical to a decode
+    // from the start: reading on from one chunk into the next keeps the
+    // decoder running instead of starting a fresh one with its pre-roll.
+    bool codecDecodesExactlyAfterPreroll (AVCodecID id)
+    {
+        switch (id)
+        {
+            case AV_CODEC_ID_MP1: case AV_CODEC_ID_MP2: case AV_CODEC_ID_MP3:
+            case AV_CODEC_ID_WMAV1: case AV_CODEC_ID_WMAV2:
+            case AV_CODEC_ID_VORBIS: case AV_CODEC_ID_FLAC:
+                return true;
+            default:
+                return false;
+        }
+    }
 
     // More packets than a hundred hours of AAC: a file that claims more is
     // broken, and its index stops there.
     constexpr size_t maxPackets = 20 * 1000 * 1000;
+
+    // Codecs whose decoder, flushed, decodes as a new one would. (Not AAC:
+    // its noise generator goes on where it was.)
+    bool flushGivesFirstState (AVCodecID id)
+    {
+        return codecDecodesExactlyAfterPreroll (id) || id == AV_CODEC_ID_OPUS;
+    }
 
     // Containers whose audio packets are plain byte ranges of the file: the
     // reader reads them in place instead of keeping a copy.
@@ -255,6 +291,31 @@ struct FFmpegAudioReader::Impl
 
         const bool isOpus = params->codec_id == AV_CODEC_ID_OPUS;
 
+        // Room for the packets the length and frame size promise, so that the
+        // lists don't grow by copying (which needs three times their size).
+        const int frameSize = params->frame_size > 0 ? params->frame_size : isOpus ? 960 : 0;
+
+        if (frameSize > 0 && fc.duration > 0 && params->sample_rate > 0)
+        {
+            const double frames = (double) fc.duration / AV_TIME_BASE * params->sample_rate / frameSize;
+            const auto expected = (size_t) jlimit (0.0, (double) maxPackets, frames * 1.02 + 16.0);
+            packets.reserve (expected);
+            counts.reserve (expected);
+            durations.reserve (expected);
+        }
+
+        // A Vorbis packet's output overlaps the previous packet's block: its
+        // size follows from the two block sizes, which the stream's headers
+        // and each packet's mode tell. The first packet gives nothing.
+        struct VorbisParser
+        {
+            AVVorbisParseContext* context = nullptr;
+            ~VorbisParser() { av_vorbis_parse_free (&context); }
+        } vorbis;
+
+        if (params->codec_id == AV_CODEC_ID_VORBIS && params->extradata != nullptr)
+            vorbis.context = av_vorbis_parse_init (params->extradata, params->extradata_size);
+
         while (packets.size() < maxPackets && av_read_frame (&fc, packet) >= 0)
         {
             if (packet->stream_index == streamIndex && packet->size > 0)
@@ -293,6 +354,16 @@ struct FFmpegAudioReader::Impl
                 if (count <= 0 && isOpus)
                     count = opusPacketSamples (packet->data, packet->size);
 
+                if (vorbis.context != nullptr)
+                {
+                    count = av_vorbis_parse_frame (vorbis.context, packet->data, packet->size);
+
+                    if (index == 0 && count > 0)
+                        count = 0;
+                    else if (index > 0 && count == 0)
+                        count = -1;
+                }
+
                 size_t sideSize = 0;
 
                 if (auto* side = av_packet_get_side_data (packet, AV_PKT_DATA_SKIP_SAMPLES, &sideSize))
@@ -302,7 +373,7 @@ struct FFmpegAudioReader::Impl
 
                 packets.push_back (p);
                 counts.push_back (jmax (0, count));
-                durations.push_back (packet->duration);
+                durations.push_back (vorbis.context != nullptr ? 0 : packet->duration);
             }
 
             av_packet_unref (packet);
@@ -420,8 +491,17 @@ struct FFmpegAudioReader::Impl
         return c;
     }
 
+    // A decoder in its first state. Flushing one is much cheaper than
+    // opening a new one (no tables, no allocations), and gives the same
+    // state for the codecs that keep no history beyond what a flush clears.
     bool restartDecoder()
     {
+        if (decoder != nullptr && flushRestarts)
+        {
+            avcodec_flush_buffers (decoder);
+            return true;
+        }
+
         avcodec_free_context (&decoder);
         decoder = openDecoder();
         return decoder != nullptr;
@@ -513,9 +593,20 @@ struct FFmpegAudioReader::Impl
 
         firstFrame = true;
         bool planned = (codec->capabilities & AV_CODEC_CAP_DELAY) == 0 || params->codec_id == AV_CODEC_ID_OPUS;
+        const bool oneFramePerPacket = isWmaWithoutBitReservoir();
 
-        for (auto c : counts)
-            if (c <= 0)
+        // WMA without a bit reservoir: every packet is one frame, of the size
+        // the first one gives; draining the decoder gives one frame more.
+        if (oneFramePerPacket)
+        {
+            const int frameLength = decodePacket (0, true);
+            std::fill (counts.begin(), counts.end(), frameLength);
+            planned = frameLength > 0 && restartDecoder();
+        }
+
+        // Only a Vorbis stream's first packet may give no samples.
+        for (size_t i = 0; i < counts.size(); ++i)
+            if (counts[i] < 0 || (counts[i] == 0 && ! (i == 0 && params->codec_id == AV_CODEC_ID_VORBIS)))
                 planned = false;
 
         const int probe = (int) jmin ((size_t) 32, packets.size());
@@ -523,6 +614,9 @@ struct FFmpegAudioReader::Impl
         for (int i = 0; i < probe; ++i)
             if (decodePacket (i, true) != counts[(size_t) i])
                 planned = false;
+
+        if (planned && oneFramePerPacket)
+            planned = checkLastPacketsAndDrain();
 
         if (firstFrame || firstFrameRate <= 0 || firstFrameRate > 1000000
              || firstFrameChannels <= 0 || firstFrameChannels > 64)
@@ -553,6 +647,42 @@ struct FFmpegAudioReader::Impl
         return true;
     }
 
+    bool isWmaWithoutBitReservoir() const
+    {
+        const auto id = params->codec_id;
+        const int flagsAt = id == AV_CODEC_ID_WMAV1 ? 2 : id == AV_CODEC_ID_WMAV2 ? 4 : -1;
+
+        if (flagsAt < 0 || params->extradata == nullptr || params->extradata_size < flagsAt + 2)
+            return false;
+
+        return (AV_RL16 (params->extradata + flagsAt) & 0x0002) == 0;
+    }
+
+    // The last packets, decoded after a pre-roll, give the planned sizes, and
+    // draining the decoder gives one frame more, which joins the timeline.
+    bool checkLastPacketsAndDrain()
+    {
+        if (! restartDecoder())
+            return false;
+
+        const int count = (int) packets.size();
+
+        for (int i = jmax (0, count - 8); i < count; ++i)
+            if (decodePacket (i, true) != counts[(size_t) i] && i > count - 8)
+                return false;
+
+        packets.push_back ({ -1, 0, 0 });
+
+        if (decodePacket (count, true) != counts[0])
+        {
+            packets.pop_back();
+            return false;
+        }
+
+        counts.push_back (counts[0]);
+        return true;
+    }
+
     //==========================================================================
     // The timeline: which samples of each packet's output are kept (the
     // encoder delay and padding are dropped as FFmpeg's own decoding drops
@@ -560,7 +690,10 @@ struct FFmpegAudioReader::Impl
     bool plan()
     {
         const int rate = firstFrameRate;
-        const bool durationsInSamples = timeBase.num == 1 && timeBase.den > 0 && timeBase.den % rate == 0;
+        // (The Ogg demuxer's Vorbis durations are not always the decoded
+        // sizes; the sizes planned from the block sizes are.)
+        const bool durationsInSamples = timeBase.num == 1 && timeBase.den > 0 && timeBase.den % rate == 0
+                                         && params->codec_id != AV_CODEC_ID_VORBIS;
 
         int skipLeft = decoderSkip;
         size_t nextMark = 0;
@@ -620,7 +753,9 @@ struct FFmpegAudioReader::Impl
         const bool mpegAudio = id == AV_CODEC_ID_MP3 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP1;
         const double prerollSeconds = id == AV_CODEC_ID_OPUS ? 0.32 : 0.1;
 
-        packetsPerChunk = jlimit (1, 256, roundToInt (chunkSeconds * rate / typical));
+        packetsPerChunk = jlimit (1, 256, roundToInt (chunkSecondsFor (id) * rate / typical));
+        continuesAcrossChunks = codecDecodesExactlyAfterPreroll (id);
+        flushRestarts = flushGivesFirstState (id);
         prerollPackets = jlimit (mpegAudio ? 8 : 4, 64, (int) std::ceil (prerollSeconds * rate / typical));
 
         chunkStarts.clear();
@@ -700,6 +835,16 @@ struct FFmpegAudioReader::Impl
         }
     }
 
+    // The decoder goes on from the end of the previous chunk, which it has
+    // just decoded: no pre-roll needed.
+    void continueChunk (Slot& s)
+    {
+        s.decoded = 0;
+        s.nextPacket = s.chunk * packetsPerChunk;
+        decoderSlot = &s;
+        loadSpan (s.nextPacket, jmin ((int) packets.size(), (s.chunk + 1) * packetsPerChunk));
+    }
+
     void decodeNext (Slot& s)
     {
         const int first = s.chunk * packetsPerChunk;
@@ -745,9 +890,17 @@ struct FFmpegAudioReader::Impl
 
         if (s == nullptr)
         {
+            const bool follows = continuesAcrossChunks && decoder != nullptr && decoderSlot != nullptr
+                                  && decoderSlot->chunk == chunk - 1
+                                  && decoderSlot->nextPacket == chunk * packetsPerChunk;
+
             s = slots[0].lastUse <= slots[1].lastUse ? &slots[0] : &slots[1];
             s->chunk = chunk;
-            startChunk (*s);
+
+            if (follows)
+                continueChunk (*s);
+            else
+                startChunk (*s);
         }
         else if (s->decoded < needed && decoderSlot != s)
         {
@@ -838,7 +991,7 @@ struct FFmpegAudioReader::Impl
         InputStream* getStream() const { return reader.get(); }
 
     private:
-        static constexpr size_t memoryLimit = 64 * 1024 * 1024;
+        static constexpr size_t memoryLimit = 4 * 1024 * 1024;
         MemoryOutputStream memory;
         std::unique_ptr<TemporaryFile> file;
         std::unique_ptr<OutputStream> fileStream;
@@ -863,7 +1016,7 @@ struct FFmpegAudioReader::Impl
     std::vector<std::pair<int, int>> skips;
     std::vector<int64> chunkStarts;
     int packetsPerChunk = 1, prerollPackets = 0;
-    bool fullyDecoded = false;
+    bool fullyDecoded = false, continuesAcrossChunks = false, flushRestarts = false;
 
     // Only while opening.
     std::vector<int> counts;
@@ -930,12 +1083,23 @@ String FFmpegAudioReader::getCodecDescription() const
 }
 
 bool FFmpegAudioReader::wasFullyDecodedAtOpening() const { return impl->fullyDecoded; }
+bool FFmpegAudioReader::decodesExactlyAfterPreroll() const { return impl->continuesAcrossChunks; }
 int FFmpegAudioReader::getNumPackets() const              { return (int) impl->packets.size(); }
 
 //==============================================================================
 FFmpegAudioFormat::FFmpegAudioFormat() : AudioFormat (mediaFormatName, getExtensions())
 {
     av_log_set_level (AV_LOG_QUIET);
+
+   #ifdef __GLIBC__
+    // The decoders free many small blocks and then ask for a large one after
+    // each restart (Opus's resampler, frame pools of varying size); glibc
+    // first merges every small free block it keeps aside for quick reuse,
+    // which made a random read now and then take ten times as long. Without
+    // that store of small blocks, nothing piles up to be merged.
+    static const bool noFastBins = mallopt (M_MXFAST, 0) != 0;
+    ignoreUnused (noFastBins);
+   #endif
 }
 
 FFmpegAudioFormat::~FFmpegAudioFormat() = default;

@@ -15,11 +15,17 @@
 //   is the first sample of the recording, as in a full decode by ffmpeg.
 // - Random access is cheap everywhere: the whole packet index is built when
 //   the reader is opened, by demuxing (not decoding) the audio track once.
-//   Reading then decodes at most one chunk of about a second plus a short
-//   pre-roll, with no scanning, whatever the position.
+//   Reading then decodes at most one chunk (half a second for MP3, WMA,
+//   Vorbis and Opus, a second for the others) plus a short pre-roll, with
+//   no scanning, whatever the position. Reading on into the next chunk
+//   keeps the decoder running where that gives the very same samples (MP3,
+//   WMA, Vorbis), so short chunks cost nothing when reading straight
+//   through.
+// - WMA without a bit reservoir (one frame per packet) is indexed without
+//   decoding; with one, the whole track is decoded once at opening.
 //
-// How: the audio is cut into chunks of whole packets. A chunk is always
-// decoded by a fresh decoder that starts a few packets before it (the
+// How: the audio is cut into chunks of whole packets. A chunk is decoded by
+// a fresh (or flushed) decoder that starts a few packets before it (the
 // pre-roll, enough for the codec's overlap, bit reservoir and prediction to
 // settle) and is fitted packet by packet onto the sample timeline the index
 // planned: a packet that fails to decode becomes silence of its planned
@@ -77,6 +83,10 @@ public:
     // How the index was built: false when packet sizes gave the timeline,
     // true when the whole track had to be decoded once at opening.
     bool wasFullyDecodedAtOpening() const;
+    // Whether its codec gives the same samples after a pre-roll as from the
+    // start (MP3, WMA, Vorbis): then any range of the file can be decoded on
+    // its own by another reader, with the very samples this one gives.
+    bool decodesExactlyAfterPreroll() const;
     int getNumPackets() const;
 
 private:

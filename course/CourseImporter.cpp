@@ -6,6 +6,7 @@
 #include "course/CourseValues.h"
 #include "course/SubtitleSentences.h"
 #include "course/WaveformFile.h"
+#include "audio/FFmpegAudioFormat.h"
 #include "audio/FFmpegSubtitleStreams.h"
 #include "app/Globals.h"
 
@@ -261,13 +262,15 @@ void CourseImporter::findEmbeddedSubtitles (const SubtitleChooser& choose)
 //==============================================================================
 namespace
 {
+    constexpr int analysisBlockSize = CourseImporter::samplesPerThumbSample * 1024;
+
     // Decodes the source samples [start, end) into the waveform, block by
-    // block, counting what is done; stops early when asked.
-    void analyse (AudioFormatReader& reader, WaveformData& waveform, int64 start, int64 end,
-                  std::atomic<int64>& done, const std::atomic<bool>& stop)
+    // block through the buffer (of analysisBlockSize samples), counting what
+    // is done; stops early when asked.
+    void analyse (AudioFormatReader& reader, AudioBuffer<float>& buffer, WaveformData& waveform, int64 start,
+                  int64 end, std::atomic<int64>& done, const std::atomic<bool>& stop)
     {
-        constexpr int blockSize = CourseImporter::samplesPerThumbSample * 1024;
-        AudioBuffer<float> buffer ((int) reader.numChannels, blockSize);
+        constexpr int blockSize = analysisBlockSize;
 
         for (int64 position = start; position < end && ! stop; position += blockSize)
         {
@@ -280,6 +283,9 @@ namespace
 
     bool seeksCheaply (const AudioFormatReader& reader)
     {
+        if (auto* media = dynamic_cast<const FFmpegAudioReader*> (&reader))
+            return media->decodesExactlyAfterPreroll();
+
         const auto name = reader.getFormatName();
         return name == "WAV file" || name == "AIFF file" || name == "FLAC file" || name == "Ogg-Vorbis file";
     }
@@ -338,8 +344,9 @@ bool CourseImporter::buildWaveform (const std::function<void (double)>& progress
 
     for (int part = 1; part < numParts; ++part)
         threads.emplace_back ([&, part] {
-            analyse (*partReaders[part - 1], *waveform, partStart (part), partStart (part + 1), done[(size_t) part],
-                     stop);
+            AudioBuffer<float> buffer ((int) reader->numChannels, analysisBlockSize);
+            analyse (*partReaders[part - 1], buffer, *waveform, partStart (part), partStart (part + 1),
+                     done[(size_t) part], stop);
         });
 
     // The levels are compressed in order as they become ready, meanwhile.
@@ -365,6 +372,7 @@ bool CourseImporter::buildWaveform (const std::function<void (double)>& progress
     // reported and a stop request is passed on.
     constexpr int blockSize = samplesPerThumbSample * 1024;
     const int64 firstEnd = partStart (1);
+    AudioBuffer<float> firstPartBuffer ((int) reader->numChannels, analysisBlockSize);
 
     std::atomic<bool> neverStop { false };
 
@@ -379,7 +387,7 @@ bool CourseImporter::buildWaveform (const std::function<void (double)>& progress
         if (position < firstEnd)
         {
             const int64 next = jmin (firstEnd, position + blockSize);
-            analyse (*reader, *waveform, position, next, done[0], neverStop);
+            analyse (*reader, firstPartBuffer, *waveform, position, next, done[0], neverStop);
             position = next;
         }
 

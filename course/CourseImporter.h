@@ -65,8 +65,9 @@ public:
     // Decodes the whole source into the waveform overview, reporting the
     // proportion done (0..1) and stopping early when shouldStop says so.
     // False when it stopped early. Formats that seek exactly and cheaply
-    // (WAV, AIFF, FLAC, Ogg Vorbis) are decoded in parts on several threads
-    // when the machine has the cores; others from start to end.
+    // (WAV, AIFF, FLAC, Ogg Vorbis, MP3, WMA) are decoded in parts on
+    // several threads when the machine has the cores; others from start to
+    // end.
     bool buildWaveform (const std::function<void (double)>& progress, const std::function<bool()>& shouldStop);
     // How many threads decode a format that seeks cheaply; 0 (the default)
     // chooses by the number of cores.

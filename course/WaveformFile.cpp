@@ -22,7 +22,7 @@ WaveformData::WaveformData (int channels, double rate, int64 total, int samplesP
       totalSamples (jmax ((int64) 0, total)),
       samplesPerThumbSample (jmax (1, samplesPerThumb)),
       numThumbSamples ((int) (1 + totalSamples / samplesPerThumbSample)),
-      levels ((size_t) numThumbSamples * (size_t) numChannels * 2, true)
+      pages ((size_t) ((numThumbSamples + thumbSamplesPerPage - 1) / thumbSamplesPerPage))
 {
 }
 
@@ -30,6 +30,29 @@ WaveformData::~WaveformData()
 {
     abandonCompression = true;
     stopCompressing();
+}
+
+int8* WaveformData::pageFor (int64 thumbSample)
+{
+    const auto index = (size_t) (thumbSample / thumbSamplesPerPage);
+    const std::lock_guard<std::mutex> lock (pageLock);
+    auto& page = pages[index];
+
+    if (page == nullptr)
+        page.reset (new int8[(size_t) thumbSamplesPerPage * (size_t) numChannels * 2]());
+
+    return page.get();
+}
+
+void WaveformData::releasePagesBelow (int64 thumbSample)
+{
+    const std::lock_guard<std::mutex> lock (pageLock);
+
+    for (auto index = releasedThumbSamples / thumbSamplesPerPage; (index + 1) * thumbSamplesPerPage <= thumbSample; ++index)
+    {
+        pages[(size_t) index].reset();
+        releasedThumbSamples = (index + 1) * thumbSamplesPerPage;
+    }
 }
 
 void WaveformData::addBlock (int64 startSample, const AudioBuffer<float>& buffer, int numSamples)
@@ -40,31 +63,42 @@ void WaveformData::addBlock (int64 startSample, const AudioBuffer<float>& buffer
     const int count = jmin (numSamples / samplesPerThumbSample, numThumbSamples - first);
     const int channels = jmin (numChannels, buffer.getNumChannels());
 
-    for (int c = 0; c < channels; ++c)
+    for (int i = 0; i < count;)
     {
-        const float* source = buffer.getReadPointer (c);
+        // One page at a time.
+        const int64 thumb = first + i;
+        auto* page = pageFor (thumb);
+        const int inPage = (int) (thumb % thumbSamplesPerPage);
+        const int run = jmin (count - i, thumbSamplesPerPage - inPage);
 
-        for (int i = 0; i < count; ++i)
+        for (int c = 0; c < channels; ++c)
         {
-            // As the thumbnail converts a range: rounded to 1/127 steps, and
-            // never an empty range.
-            const auto range = FloatVectorOperations::findMinAndMax (source + i * samplesPerThumbSample,
-                                                                     samplesPerThumbSample);
-            auto lo = (int8) jlimit (-128, 127, roundToInt (range.getStart() * 127.0f));
-            auto hi = (int8) jlimit (-128, 127, roundToInt (range.getEnd() * 127.0f));
+            const float* source = buffer.getReadPointer (c, i * samplesPerThumbSample);
 
-            if (lo == hi)
+            for (int k = 0; k < run; ++k)
             {
-                if (hi == 127)
-                    --lo;
-                else
-                    ++hi;
-            }
+                // As the thumbnail converts a range: rounded to 1/127 steps,
+                // and never an empty range.
+                const auto range = FloatVectorOperations::findMinAndMax (source + k * samplesPerThumbSample,
+                                                                         samplesPerThumbSample);
+                auto lo = (int8) jlimit (-128, 127, roundToInt (range.getStart() * 127.0f));
+                auto hi = (int8) jlimit (-128, 127, roundToInt (range.getEnd() * 127.0f));
 
-            auto* dest = levels + ((size_t) (first + i) * (size_t) numChannels + (size_t) c) * 2;
-            dest[0] = lo;
-            dest[1] = hi;
+                if (lo == hi)
+                {
+                    if (hi == 127)
+                        --lo;
+                    else
+                        ++hi;
+                }
+
+                auto* dest = page + ((size_t) (inPage + k) * (size_t) numChannels + (size_t) c) * 2;
+                dest[0] = lo;
+                dest[1] = hi;
+            }
         }
+
+        i += run;
     }
 }
 
@@ -81,10 +115,53 @@ void WaveformData::writeHeaderTo (OutputStream& out, int64 finished) const
     out.writeInt64 (0);
 }
 
-void WaveformData::writeTo (OutputStream& out) const
+bool WaveformData::writeTo (OutputStream& out) const
 {
     writeHeaderTo (out, finishedSamples);
-    out.write (levels, (size_t) numThumbSamples * (size_t) numChannels * 2);
+
+    const auto bytesPerThumbSample = (size_t) numChannels * 2;
+    const std::lock_guard<std::mutex> lock (pageLock);
+    int64 thumb = 0;
+
+    // The levels already let go are read back from the compressed stream
+    // (which starts with a header of the same size).
+    if (releasedThumbSamples > 0)
+    {
+        auto in = compressedFile != nullptr ? compressedFile->getFile().createInputStream() : nullptr;
+
+        if (in == nullptr)
+            return false;
+
+        GZIPDecompressorInputStream unzipped (in.release(), true, GZIPDecompressorInputStream::zlibFormat);
+        MemoryOutputStream header;
+        writeHeaderTo (header, 0);
+
+        unzipped.skipNextBytes ((int64) header.getDataSize());
+
+        const auto bytes = (int64) releasedThumbSamples * (int64) bytesPerThumbSample;
+
+        if (out.writeFromInputStream (unzipped, bytes) != bytes)
+            return false;
+
+        thumb = releasedThumbSamples;
+    }
+
+    HeapBlock<int8> zeros ((size_t) thumbSamplesPerPage * bytesPerThumbSample, true);
+
+    while (thumb < numThumbSamples)
+    {
+        const auto& page = pages[(size_t) (thumb / thumbSamplesPerPage)];
+        const int inPage = (int) (thumb % thumbSamplesPerPage);
+        const int run = (int) jmin ((int64) (thumbSamplesPerPage - inPage), (int64) numThumbSamples - thumb);
+        const int8* data = page != nullptr ? page.get() + (size_t) inPage * bytesPerThumbSample : zeros.get();
+
+        if (! out.write (data, (size_t) run * bytesPerThumbSample))
+            return false;
+
+        thumb += run;
+    }
+
+    return true;
 }
 
 int64 WaveformData::getWholeSamples() const noexcept
@@ -95,9 +172,15 @@ int64 WaveformData::getWholeSamples() const noexcept
 void WaveformData::startCompressing()
 {
     stopCompressing();
-    compressed.reset();
+    compressedComplete = false;
     readyThumbSamples = 0;
     abandonCompression = false;
+
+    // Levels let go by an earlier run can't be compressed again.
+    if (releasedThumbSamples > 0)
+        return;
+
+    compressedFile = std::make_unique<TemporaryFile> (".vxwave");
     compressor = std::thread ([this] { compressInBackground(); });
 }
 
@@ -121,19 +204,27 @@ void WaveformData::stopCompressing()
         compressor.join();
     }
 
-    if (abandonCompression || finishedSamples != getWholeSamples())
-        compressed.reset();
+    compressedComplete = compressedFile != nullptr && ! abandonCompression && finishedSamples == getWholeSamples()
+                          && compressedThumbSamples >= numThumbSamples;
 }
 
 void WaveformData::compressInBackground()
 {
     const auto bytesPerThumbSample = (size_t) numChannels * 2;
     const int64 analysed = getWholeSamples() / samplesPerThumbSample;
-    MemoryOutputStream out (compressed, false);
     int64 written = 0;
+    compressedThumbSamples = 0;
 
     {
-        GZIPCompressorOutputStream zipped (out, 9);
+        auto out = compressedFile->getFile().createOutputStream();
+
+        if (out == nullptr)
+        {
+            abandonCompression = true;
+            return;
+        }
+
+        GZIPCompressorOutputStream zipped (*out, 9);
         writeHeaderTo (zipped, getWholeSamples());
 
         while (! abandonCompression)
@@ -141,22 +232,71 @@ void WaveformData::compressInBackground()
             // The thumbnail samples past the analysed ones stay empty.
             const int64 ready = readyThumbSamples >= analysed ? numThumbSamples : readyThumbSamples.load();
 
-            if (ready > written)
+            while (written < ready)
             {
-                zipped.write (levels + (size_t) written * bytesPerThumbSample,
-                              (size_t) (ready - written) * bytesPerThumbSample);
-                written = ready;
+                const auto index = (size_t) (written / thumbSamplesPerPage);
+                const int inPage = (int) (written % thumbSamplesPerPage);
+                const int run = (int) jmin ((int64) (thumbSamplesPerPage - inPage), ready - written);
+                const int8* data;
+                {
+                    const std::lock_guard<std::mutex> lock (pageLock);
+                    data = pages[index] != nullptr ? pages[index].get() : nullptr;
+                }
+
+                bool ok;
+
+                if (data != nullptr)
+                {
+                    ok = zipped.write (data + (size_t) inPage * bytesPerThumbSample, (size_t) run * bytesPerThumbSample);
+                }
+                else
+                {
+                    HeapBlock<int8> zeros ((size_t) run * bytesPerThumbSample, true);
+                    ok = zipped.write (zeros.get(), (size_t) run * bytesPerThumbSample);
+                }
+
+                if (! ok)
+                {
+                    abandonCompression = true;
+                    break;
+                }
+
+                written += run;
+                compressedThumbSamples = written;
             }
+
+            // Only levels of samples the analysis has finished are let go:
+            // nothing writes to them again.
+            releasePagesBelow (jmin (written, readyThumbSamples.load()));
 
             if (written >= numThumbSamples)
                 break;
 
             levelsAdded.wait (50);
         }
+
+        zipped.flush();  // ends the stream
+
+        if (out->getStatus().failed())
+            abandonCompression = true;
     }
 
     if (written < numThumbSamples)
         abandonCompression = true;
+}
+
+bool WaveformData::copyCompressedTo (OutputStream& out) const
+{
+    if (! compressedComplete)
+        return false;
+
+    auto in = compressedFile->getFile().createInputStream();
+
+    if (in == nullptr)
+        return false;
+
+    const auto size = in->getTotalLength();
+    return out.writeFromInputStream (*in, -1) == size;
 }
 
 //==============================================================================
@@ -164,13 +304,13 @@ bool WaveformFile::write (const WaveformData& waveform, const File& file)
 {
     return SafeFileWriter::replace (file, [&] (OutputStream& out)
     {
-        if (! waveform.getCompressed().isEmpty())
-            return out.write (waveform.getCompressed().getData(), waveform.getCompressed().getSize());
+        if (waveform.hasCompressed())
+            return waveform.copyCompressedTo (out);
 
         GZIPCompressorOutputStream zipped (out, 9);
-        waveform.writeTo (zipped);
+        const bool ok = waveform.writeTo (zipped);
         zipped.flush();
-        return true;
+        return ok;
     });
 }
 

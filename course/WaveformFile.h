@@ -3,7 +3,9 @@
 #include "app/JuceHeader.h"
 
 #include <atomic>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 // The waveform cache of a course (course name + ".smg"): the stream written
 // by AudioThumbnail::saveTo, zlib-compressed at level 9. Uncompressed, in
@@ -14,7 +16,10 @@
 // The contents of a waveform file being built: for each thumbnail sample
 // and channel the minimum and maximum of its source samples, as the
 // thumbnail stores them. Blocks of different thumbnail samples may be added
-// from different threads at once.
+// from different threads at once. The levels are kept in pages made when
+// first written; while compressing in the background, the pages already
+// compressed are let go (the compressed stream goes to a temporary file), so
+// the memory an analysis needs does not grow with the recording's length.
 class WaveformData
 {
 public:
@@ -35,8 +40,8 @@ public:
     int64 getWholeSamples() const noexcept;
 
     // The uncompressed stream, byte for byte as AudioThumbnail::saveTo
-    // writes it.
-    void writeTo (OutputStream&) const;
+    // writes it. False when levels let go could not be read back.
+    bool writeTo (OutputStream&) const;
 
     // Compression while the levels are still being added: a thread of its
     // own compresses the stream in order, as far as markReady says the
@@ -48,18 +53,27 @@ public:
     // Ends the background compression; its stream is kept only when it got
     // to the end and the data finished as assumed.
     void stopCompressing();
-    // The compressed stream made in the background, or an empty block.
-    const MemoryBlock& getCompressed() const noexcept { return compressed; }
+    // Whether the background compression made the whole compressed stream.
+    bool hasCompressed() const noexcept { return compressedComplete; }
+    // Copies that stream; false when there is none or it can't be read.
+    bool copyCompressedTo (OutputStream&) const;
 
 private:
     void writeHeaderTo (OutputStream&, int64 finished) const;
     void compressInBackground();
+    int8* pageFor (int64 thumbSample);
+    void releasePagesBelow (int64 thumbSample);
+
+    static constexpr int thumbSamplesPerPage = 65536;
 
     std::thread compressor;
     std::atomic<int64> readyThumbSamples { 0 };
     std::atomic<bool> abandonCompression { false };
     WaitableEvent levelsAdded;
-    MemoryBlock compressed;
+    std::unique_ptr<TemporaryFile> compressedFile;
+    std::atomic<int64> compressedThumbSamples { 0 };
+    int64 releasedThumbSamples = 0;
+    bool compressedComplete = false;
 
     const int numChannels;
     const int sampleRate;
@@ -67,7 +81,8 @@ private:
     const int samplesPerThumbSample;
     const int numThumbSamples;
     int64 finishedSamples = 0;
-    HeapBlock<int8> levels;
+    std::vector<std::unique_ptr<int8[]>> pages;
+    mutable std::mutex pageLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformData)
 };

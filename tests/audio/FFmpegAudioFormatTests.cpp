@@ -141,6 +141,9 @@ namespace
         // sample, and the error energy relative to the signal.
         float maxDifference;
         double errorEnergy;
+        // Read by the media format itself, not through the format manager
+        // (whose own Ogg reader takes Ogg Vorbis files first).
+        bool mediaFormatOnly = false;
     };
 }
 
@@ -151,7 +154,7 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
 {
     ScopedServices services;
 
-    // MP3 and WMA decode bit-exactly from any pre-roll; Opus converges to
+    // MP3, WMA and Vorbis decode bit-exactly from any pre-roll; Opus converges to
     // about 1e-5 (CELT) or 3e-4 (SILK, speech mode). AAC's noise substitution draws from a random generator
     // whose state depends on everything decoded before, so noisy bands get
     // another noise of the same spectrum after the first chunk (as after any
@@ -170,6 +173,10 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
         { "video.mp4",   { "-c:a", "aac", "-b:a", "128k" },         true,  1024, 1, 44100, 2, 0.3f,    5.0e-3 },
         { "video.mov",   { "-c:a", "aac", "-b:a", "128k" },         true,  1024, 1, 44100, 2, 0.3f,    5.0e-3 },
         { "video.mkv",   { "-c:a", "libmp3lame", "-b:a", "128k" },  true,  1152, 1, 44100, 2, 1.0e-6f, 1.0e-12 },
+        // Vorbis (its first packet gives no samples; a packet's output
+        // overlaps the previous one's), mono at a low rate too.
+        { "speech.ogg",  { "-c:a", "libvorbis", "-q:a", "6" },      false, 2048, 1, 44100, 2, 1.0e-6f, 1.0e-12, true },
+        { "mono16k.ogg", { "-ac", "1", "-ar", "16000", "-c:a", "libvorbis", "-q:a", "2" }, false, 2048, 1, 16000, 1, 1.0e-6f, 1.0e-12, true },
         // MPEG-2 layer 3 at a low rate (a deep bit reservoir), VBR, and Opus in
         // its speech mode (SILK).
         { "mono22k.mp3", { "-ac", "1", "-ar", "22050", "-c:a", "libmp3lame", "-b:a", "24k" }, false, 576, 1, 22050, 1, 1.0e-6f, 1.0e-12 },
@@ -182,9 +189,21 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
         SCOPED_TRACE (c.name);
         auto file = encode (c.name, c.encoder, c.withVideo);
 
-        std::unique_ptr<AudioFormatReader> reader (formatManager->createReaderFor (file));
+        FFmpegAudioFormat mediaFormat;
+        auto open = [&]
+        {
+            return std::unique_ptr<AudioFormatReader> (c.mediaFormatOnly
+                                                           ? mediaFormat.createReaderFor (file.createInputStream().release(), true)
+                                                           : formatManager->createReaderFor (file));
+        };
+
+        auto reader = open();
         ASSERT_NE (reader, nullptr);
-        EXPECT_NE (dynamic_cast<FFmpegAudioReader*> (reader.get()), nullptr);
+        auto* media = dynamic_cast<FFmpegAudioReader*> (reader.get());
+        ASSERT_NE (media, nullptr);
+        // The index comes from the packets themselves, without decoding the
+        // whole file first.
+        EXPECT_FALSE (media->wasFullyDecodedAtOpening());
         EXPECT_EQ (reader->sampleRate, c.rate);
         EXPECT_EQ (reader->numChannels, (unsigned int) c.channels);
 
@@ -219,7 +238,7 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
                 errorEnergy += d * d;
                 energy += expected * expected;
 
-                if (i < 30000)
+                if (i < 20000)
                     worstInFirstChunk = jmax (worstInFirstChunk, (float) std::abs (d));
             }
         }
@@ -259,7 +278,7 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
         EXPECT_EQ (countPieceMismatches (*reader, whole, 300, 7), 0);
 
         // A second reader on the same file means the same samples.
-        std::unique_ptr<AudioFormatReader> again (formatManager->createReaderFor (file));
+        auto again = open();
         ASSERT_NE (again, nullptr);
         EXPECT_EQ (again->lengthInSamples, reader->lengthInSamples);
         EXPECT_EQ (countPieceMismatches (*again, whole, 100, 11), 0);

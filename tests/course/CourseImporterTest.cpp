@@ -142,6 +142,58 @@ TEST (WaveformFile, IsByteForByteWhatTheThumbnailSaves)
     EXPECT_NEAR (loaded.getTotalLength(), (double) length / 44100.0, 1e-9);
 }
 
+// Compressing while the levels come in lets go of the levels it has
+// compressed: the file is the same, whether the analysis finished or was
+// stopped after some of them were let go.
+TEST (WaveformFile, CompressingInTheBackgroundKeepsEveryLevel)
+{
+    ScopedServices services;
+    const int64 length = 64 * 300000 + 5; // several pages of levels
+    const int block = 64 * 1024;
+    Random random (3);
+    AudioBuffer<float> buffer (2, block);
+
+    for (const bool stopped : { false, true })
+    {
+        SCOPED_TRACE (stopped ? "stopped" : "finished");
+        WaveformData plain (2, 44100.0, length, 64), streamed (2, 44100.0, length, 64);
+        streamed.startCompressing();
+        const int64 end = stopped ? 64 * 250000 : length - length % 64;
+        int64 position = 0;
+
+        for (; position < end; position += block)
+        {
+            const int n = (int) jmin ((int64) block, end - position);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * (float) ((position / block) % 7) / 7.0f);
+
+            plain.addBlock (position, buffer, n);
+            streamed.addBlock (position, buffer, n);
+            streamed.markReady ((position + n) / 64);
+
+            if (position == 64 * 160 * 1024)
+                Thread::sleep (300); // lets the compression catch up and let go of pages
+        }
+
+        plain.setFinishedSamples (end);
+        streamed.setFinishedSamples (end);
+        streamed.stopCompressing();
+        EXPECT_EQ (streamed.hasCompressed(), ! stopped);
+
+        const auto expectedFile = workFolder().getChildFile ("plain.smg");
+        const auto streamedFile = workFolder().getChildFile ("streamed.smg");
+        ASSERT_TRUE (WaveformFile::write (plain, expectedFile));
+        ASSERT_TRUE (WaveformFile::write (streamed, streamedFile));
+        EXPECT_EQ (inflate (streamedFile), inflate (expectedFile));
+
+        MemoryOutputStream uncompressed;
+        EXPECT_TRUE (streamed.writeTo (uncompressed));
+        EXPECT_EQ (uncompressed.getMemoryBlock(), inflate (expectedFile));
+    }
+}
+
 TEST (CourseImporter, LongRecordingsDecodedInPartsGiveTheSameWaveform)
 {
     ScopedServices services;
