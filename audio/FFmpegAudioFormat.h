@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/JuceHeader.h"
+#include "audio/FFmpegAudioReader.h"
 
 // Reads the compressed formats the basic formats don't cover (MP3, WMA,
 // AAC/M4A/M4B, Opus, and the soundtrack of MP4, MOV, MKV and WebM videos)
@@ -62,39 +63,4 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FFmpegAudioFormat)
-};
-
-// The reader the format returns. Floating-point samples, one channel per
-// channel of the audio track.
-class FFmpegAudioReader : public AudioFormatReader
-{
-public:
-    ~FFmpegAudioReader() override;
-
-    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
-                      int64 startSampleInFile, int numSamples) override;
-
-    // The container as FFmpeg names it ("mp3", "mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm"...).
-    String getContainerName() const;
-    // The codec's short and long names ("mp3float", "MP3 (MPEG audio layer 3)").
-    String getCodecName() const;
-    String getCodecDescription() const;
-
-    // How the index was built: false when packet sizes gave the timeline,
-    // true when the whole track had to be decoded once at opening.
-    bool wasFullyDecodedAtOpening() const;
-    // Whether its codec gives the same samples after a pre-roll as from the
-    // start (MP3, WMA, Vorbis): then any range of the file can be decoded on
-    // its own by another reader, with the very samples this one gives.
-    bool decodesExactlyAfterPreroll() const;
-    int getNumPackets() const;
-
-private:
-    friend class FFmpegAudioFormat;
-    FFmpegAudioReader (InputStream*);
-
-    struct Impl;
-    std::unique_ptr<Impl> impl;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FFmpegAudioReader)
 };
