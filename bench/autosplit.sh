@@ -12,6 +12,7 @@
 # of cut points beside ffmpeg's number of silences.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/speech.sh
 build=$(realpath "${1:-build}")
 minutes=${2:-60}
 analyse="$build/bench/bench_autosplit"
@@ -25,24 +26,7 @@ mkdir -p "$HOME"
 cd "$work"
 
 echo "Making ${minutes} minutes of speech in $work ..."
-phrases=("The quick brown fox jumps over the lazy dog near the river bank."
-         "She sells sea shells by the sea shore every summer morning."
-         "Learning English by listening is hard but rewarding work."
-         "Please put the book back on the shelf when you have finished."
-         "It was raining so hard that nobody wanted to leave the house."
-         "Could you tell me the way to the nearest railway station?")
-pauses=(0.8 0.3 1.2 0.6 0.5 0.9)
-parts=()
-for i in "${!phrases[@]}"; do
-    espeak-ng -v en-us -s 150 -w "s$i.wav" "${phrases[$i]}"
-    sox "s$i.wav" -r 44100 -c 2 -b 16 "p$i.wav"
-    sox -n -r 44100 -c 2 -b 16 "q$i.wav" trim 0 "${pauses[$i]}"
-    parts+=("p$i.wav" "q$i.wav")
-done
-sox "${parts[@]}" segment.wav
-segment=$(soxi -D segment.wav)
-repeats=$(awk -v m="$minutes" -v s="$segment" 'BEGIN { r = int(m * 60 / s); print (r < 1 ? 0 : r - 1) }')
-sox segment.wav talk.wav repeat "$repeats"
+vx_make_speech "$minutes" 2 talk.wav
 ffmpeg -v error -y -i talk.wav -c:a flac talk.flac
 ffmpeg -v error -y -i talk.wav -c:a libvorbis -q:a 6 talk.ogg
 ffmpeg -v error -y -i talk.wav -c:a libmp3lame -b:a 128k talk.mp3

@@ -20,6 +20,7 @@
 # "wav flac ogg mp3 m4a opus wma mp4") limits the run to some formats.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/speech.sh
 build=$(realpath "${1:-build}")
 minutes=${2:-60}
 vxtool="$build/vxtool"
@@ -39,23 +40,7 @@ make_fixtures() {
     cd "$fixtures"
     local wav="talk$minutes.wav"
     if [ ! -f "$wav" ]; then
-        local phrases=("The quick brown fox jumps over the lazy dog near the river bank."
-                       "She sells sea shells by the sea shore every summer morning."
-                       "Learning English by listening is hard but rewarding work."
-                       "Please put the book back on the shelf when you have finished."
-                       "It was raining so hard that nobody wanted to leave the house."
-                       "Could you tell me the way to the nearest railway station?")
-        local pauses=(0.8 0.3 1.2 0.6 0.5 0.9) parts=() i
-        for i in "${!phrases[@]}"; do
-            espeak-ng -v en-us -s 150 -w "s$i.wav" "${phrases[$i]}"
-            sox "s$i.wav" -r 44100 -c 2 -b 16 "p$i.wav"
-            sox -n -r 44100 -c 2 -b 16 "q$i.wav" trim 0 "${pauses[$i]}"
-            parts+=("p$i.wav" "q$i.wav")
-        done
-        sox "${parts[@]}" segment.wav
-        local repeats
-        repeats=$(awk -v m="$minutes" -v s="$(soxi -D segment.wav)" 'BEGIN { r = int(m * 60 / s); print (r < 1 ? 0 : r - 1) }')
-        sox segment.wav "$wav" repeat "$repeats"
+        vx_make_speech "$minutes" 2 "$wav"
     fi
     local base="talk$minutes"
     want() { [[ " $formats " == *" $1 "* ]] && [ ! -f "$base.$1" ]; }

@@ -14,6 +14,7 @@
 # and the ratio of the two real-time factors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/speech.sh
 build=$(realpath "${1:-build}")
 minutes=${2:-10}
 stretch="$build/bench/bench_time_stretch"
@@ -27,22 +28,7 @@ mkdir -p "$HOME"
 cd "$work"
 
 echo "Making ${minutes} minutes of speech in $work ..."
-phrases=("The quick brown fox jumps over the lazy dog near the river bank."
-         "She sells sea shells by the sea shore every summer morning."
-         "Learning English by listening is hard but rewarding work."
-         "Could you tell me the way to the nearest railway station?")
-pauses=(0.8 0.3 1.2 0.6)
-parts=()
-for i in "${!phrases[@]}"; do
-    espeak-ng -v en-us -s 150 -w "s$i.wav" "${phrases[$i]}"
-    sox "s$i.wav" -r 44100 -c 1 -b 16 "p$i.wav"
-    sox -n -r 44100 -c 1 -b 16 "q$i.wav" trim 0 "${pauses[$i]}"
-    parts+=("p$i.wav" "q$i.wav")
-done
-sox "${parts[@]}" segment.wav
-segment=$(soxi -D segment.wav)
-repeats=$(awk -v m="$minutes" -v s="$segment" 'BEGIN { r = int(m * 60 / s); print (r < 1 ? 0 : r - 1) }')
-sox segment.wav talk.wav repeat "$repeats"
+vx_make_speech "$minutes" 1 talk.wav 4
 length=$(soxi -D talk.wav)
 echo "length: $(soxi -d talk.wav), $(nproc) cores"
 
