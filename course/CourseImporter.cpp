@@ -270,11 +270,9 @@ namespace
     void analyse (AudioFormatReader& reader, AudioBuffer<float>& buffer, WaveformData& waveform, int64 start,
                   int64 end, std::atomic<int64>& done, const std::atomic<bool>& stop)
     {
-        constexpr int blockSize = analysisBlockSize;
-
-        for (int64 position = start; position < end && ! stop; position += blockSize)
+        for (int64 position = start; position < end && ! stop; position += analysisBlockSize)
         {
-            const int numSamples = (int) jmin ((int64) blockSize, end - position);
+            const int numSamples = (int) jmin ((int64) analysisBlockSize, end - position);
             reader.read (&buffer, 0, numSamples, position, true, true);
             waveform.addBlock (position, buffer, numSamples);
             done += numSamples;
@@ -370,7 +368,6 @@ bool CourseImporter::buildWaveform (const std::function<void (double)>& progress
 
     // The first part here, in blocks, between which the others' progress is
     // reported and a stop request is passed on.
-    constexpr int blockSize = samplesPerThumbSample * 1024;
     const int64 firstEnd = partStart (1);
     AudioBuffer<float> firstPartBuffer ((int) reader->numChannels, analysisBlockSize);
 
@@ -386,7 +383,7 @@ bool CourseImporter::buildWaveform (const std::function<void (double)>& progress
 
         if (position < firstEnd)
         {
-            const int64 next = jmin (firstEnd, position + blockSize);
+            const int64 next = jmin (firstEnd, position + analysisBlockSize);
             analyse (*reader, firstPartBuffer, *waveform, position, next, done[0], neverStop);
             position = next;
         }
