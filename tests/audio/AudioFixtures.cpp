@@ -274,5 +274,14 @@ String fixtures::setInputChannels (AudioDeviceManager& manager, int count)
     setup.useDefaultInputChannels = false;
     setup.inputChannels.clear();
     setup.inputChannels.setRange (0, count, true);
-    return manager.setAudioDeviceSetup (setup, true);
+
+    // JUCE gives a device 2.5 s to make its first callback; a sound server
+    // on a busy machine can take longer to open it again.
+    String error;
+
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if ((error = manager.setAudioDeviceSetup (setup, true)) != "device didn't start")
+            break;
+
+    return error;
 }
