@@ -34,6 +34,17 @@ public:
     bool decodesExactlyAfterPreroll() const;
     int getNumPackets() const;
 
+    // For a reader that is read once, from a start onwards (an import's
+    // analysis, a split): a read that follows the previous one goes on with
+    // the decoder where it stopped, instead of starting the next chunk
+    // afresh after its pre-roll. That saves the pre-roll (a third of the
+    // work for Opus) and, for AAC, a new decoder a second. With AAC and Opus
+    // the samples then differ in their last bits from those a player reads,
+    // within what the format guarantees: the same reads in the same order
+    // still give the same samples. Readers of other formats are left as
+    // they are.
+    static void readInOnePass (AudioFormatReader&);
+
 private:
     FFmpegAudioReader (InputStream*);
 

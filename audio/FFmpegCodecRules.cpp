@@ -81,6 +81,27 @@ int FFmpegCodecRules::opusPacketSamples (const uint8_t* data, int size)
     return total <= 5760 ? total : 0;  // 120 ms at most
 }
 
+int FFmpegCodecRules::vorbisFewestPacketSamples (const uint8_t* extradata, int size)
+{
+    // Three headers in Xiph lacing: the count less one, the first two sizes
+    // as runs of 255 and a rest, then the headers, the identification first.
+    if (extradata == nullptr || size < 2 || extradata[0] != 2)
+        return 0;
+
+    int at = 1;
+
+    for (int header = 0; header < 2; ++header)
+        while (at < size && extradata[at++] == 255) {}
+
+    // "\x01vorbis", version, channels, rate, three bitrates, then the two
+    // block sizes as powers of two in one byte.
+    if (at + 30 > size || extradata[at] != 1 || std::memcmp (extradata + at + 1, "vorbis", 6) != 0)
+        return 0;
+
+    const int shortBlockBits = extradata[at + 28] & 0x0f;
+    return shortBlockBits >= 6 && shortBlockBits <= 13 ? (1 << shortBlockBits) / 2 : 0;
+}
+
 void FFmpegCodecRules::convertFrame (const AVFrame& f, float* const* dest, int numDest, int offset, int count)
 {
     const auto format = (AVSampleFormat) f.format;

@@ -38,6 +38,10 @@ struct FFmpegCodecRules
     // Samples (at 48 kHz) in one Opus packet, from its table-of-contents byte.
     static int opusPacketSamples (const uint8_t* data, int size);
 
+    // The fewest samples a Vorbis packet gives (half its short block), from
+    // the identification header in the codec's extradata; 0 if unreadable.
+    static int vorbisFewestPacketSamples (const uint8_t* extradata, int size);
+
     // Converts a decoded frame's samples [0, count) to float, into dest at offset.
     static void convertFrame (const AVFrame& f, float* const* dest, int numDest, int offset, int count);
 

@@ -47,7 +47,7 @@ public:
     InputStream* getStream() const { return reader.get(); }
 
 private:
-    static constexpr size_t memoryLimit = 4 * 1024 * 1024;
+    static constexpr size_t memoryLimit = 1024 * 1024;
     MemoryOutputStream memory;
     std::unique_ptr<TemporaryFile> file;
     std::unique_ptr<OutputStream> fileStream;

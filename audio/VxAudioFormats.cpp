@@ -1,5 +1,6 @@
 #include "audio/VxAudioFormats.h"
 #include "audio/FFmpegAudioFormat.h"
+#include "audio/FFmpegAudioReader.h"
 
 void registerVxAudioFormats (AudioFormatManager& manager)
 {
@@ -8,6 +9,30 @@ void registerVxAudioFormats (AudioFormatManager& manager)
     manager.registerFormat (new FlacAudioFormat(), false);
     manager.registerFormat (new OggVorbisAudioFormat(), false);
     manager.registerFormat (new FFmpegAudioFormat(), false);
+}
+
+AudioFormatReader* createOnePassReader (AudioFormatManager& manager, const File& file, int64 samplesToRead)
+{
+    std::unique_ptr<AudioFormatReader> reader (manager.createReaderFor (file));
+
+    if (reader == nullptr)
+        return nullptr;
+
+    // FFmpeg's Vorbis decoder takes about three quarters of libvorbis's time.
+    const bool longPass = samplesToRead < 0 || samplesToRead >= reader->lengthInSamples / 2;
+
+    if (longPass && reader->getFormatName() == "Ogg-Vorbis file")
+    {
+        FFmpegAudioFormat media;
+        std::unique_ptr<AudioFormatReader> fast (media.createReaderFor (file.createInputStream().release(), true));
+
+        if (fast != nullptr && fast->lengthInSamples == reader->lengthInSamples
+             && fast->numChannels == reader->numChannels && fast->sampleRate == reader->sampleRate)
+            reader = std::move (fast);
+    }
+
+    FFmpegAudioReader::readInOnePass (*reader);
+    return reader.release();
 }
 
 String getCourseFileWildcard()

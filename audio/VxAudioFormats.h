@@ -9,6 +9,16 @@
 // readers refuse). The application, the tests and vxtool all call this.
 void registerVxAudioFormats (AudioFormatManager& manager);
 
+// A reader of `file` for reading it once, from a start onwards (an
+// import's analysis, a split), or nullptr: it has the length of the reader
+// `manager` gives and the same samples within the codec's precision, but
+// decodes faster. The media format's readers decode straight on (see
+// FFmpegAudioReader::readInOnePass). When the pass reads at least half the
+// recording (`samplesToRead` < 0: all of it), Ogg Vorbis is decoded by
+// FFmpeg's decoder, if that finds the Ogg reader's length: its index costs
+// a pass over the file at opening, which only a long pass wins back.
+AudioFormatReader* createOnePassReader (AudioFormatManager& manager, const File& file, int64 samplesToRead = -1);
+
 // The filter of the "New course" file chooser: courseware, the classic audio
 // extensions and those of the media format.
 String getCourseFileWildcard();

@@ -23,7 +23,7 @@ int main (int argc, char* argv[])
     AudioFormatManager formats;
     registerVxAudioFormats (formats);
     std::unique_ptr<AudioFormatReader> reader (
-        formats.createReaderFor (File::getCurrentWorkingDirectory().getChildFile (String::fromUTF8 (argv[2]))));
+        createOnePassReader (formats, File::getCurrentWorkingDirectory().getChildFile (String::fromUTF8 (argv[2]))));
 
     if (reader == nullptr)
         return 1;

@@ -8,6 +8,7 @@
 #include "course/WaveformFile.h"
 #include "audio/FFmpegAudioFormat.h"
 #include "audio/FFmpegSubtitleStreams.h"
+#include "audio/VxAudioFormats.h"
 #include "app/Globals.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ bool CourseImporter::openSource()
     notices.clear();
 
     if (sourceFile.existsAsFile())
-        reader.reset (formatManager->createReaderFor (sourceFile));
+        reader.reset (createOnePassReader (*formatManager, sourceFile));
 
     if (reader == nullptr || reader->sampleRate <= 0 || reader->numChannels <= 0)
     {
@@ -314,7 +315,7 @@ bool CourseImporter::buildWaveform (const std::function<void (double)>& progress
 
     for (int i = 1; i < numParts; ++i)
     {
-        auto* partReader = formatManager->createReaderFor (sourceFile);
+        auto* partReader = createOnePassReader (*formatManager, sourceFile);
 
         if (partReader == nullptr || partReader->lengthInSamples != declaredLength)
         {

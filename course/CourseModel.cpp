@@ -1,6 +1,7 @@
 #include "course/CourseModel.h"
 #include "course/CourseModelSupport.h"
 #include "course/AutoSplitParser.h"
+#include "audio/VxAudioFormats.h"
 #include "course/CourseDates.h"
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
@@ -529,9 +530,10 @@ std::unique_ptr<AudioFormatReader> CourseModel::createIndependentSentenceReader 
 {
     if (formatManager != nullptr && ! audioFile.isDirectory())
     {
-        if (auto* reader = formatManager->createReaderFor (audioFile))
+        const auto range = getSentenceAudioRange (index);
+
+        if (auto* reader = createOnePassReader (*formatManager, audioFile, range.getLength()))
         {
-            const auto range = getSentenceAudioRange (index);
             return std::make_unique<AudioSubsectionReader> (reader, range.getStart(), range.getLength(), true);
         }
     }

@@ -253,7 +253,8 @@ private:
     bool loadThumbnail (const File& waveformFile);
 
     // A reader of sentence index over a reader of its own on the course
-    // audio, for work on another thread; the shared one if that fails.
+    // audio, read once from the sentence's start to its end on another
+    // thread (the split); the shared one if that fails.
     std::unique_ptr<AudioFormatReader> createIndependentSentenceReader (int index) const;
     // Makes a sentence current, cues it from its start and scrolls both
     // views to it.

@@ -1,5 +1,6 @@
 #include "vxtool/Commands.h"
 #include "vxtool/CourseTool.h"
+#include "audio/VxAudioFormats.h"
 #include "course/AutoSplitParser.h"
 #include "course/CourseDates.h"
 #include "course/CourseFiles.h"
@@ -55,10 +56,15 @@ int runSplitCommand (const StringArray& args)
         return 1;
     }
 
+    auto* sentence = sentences[number - 1];
+    const auto start = CourseValues::parseInteger (sentence->getStringAttribute (StartSamples));
+    const auto end = CourseValues::parseInteger (sentence->getStringAttribute (EndSamples));
+
     ScopedFormatManager formats;
     const auto audioFile = CourseModel::getCourseAudioFile (*course, xmlFile);
-    std::unique_ptr<AudioFormatReader> audio (audioFile.isDirectory() ? nullptr
-                                                                     : formatManager->createReaderFor (audioFile));
+    std::unique_ptr<AudioFormatReader> audio (audioFile.isDirectory()
+                                                  ? nullptr
+                                                  : createOnePassReader (*formatManager, audioFile, jmax ((int64) 0, end - start)));
     if (audio == nullptr)
     {
         printErr ("vxtool split: can't read the course audio: " + audioFile.getFullPathName());
@@ -66,9 +72,6 @@ int runSplitCommand (const StringArray& args)
     }
 
     const double sampleRate = audio->sampleRate;
-    auto* sentence = sentences[number - 1];
-    const auto start = CourseValues::parseInteger (sentence->getStringAttribute (StartSamples));
-    const auto end = CourseValues::parseInteger (sentence->getStringAttribute (EndSamples));
     const auto range = CourseModel::getAudioRange (start, end, audio->lengthInSamples);
     AudioSubsectionReader reader (audio.get(), range.getStart(), range.getLength(), false);
 

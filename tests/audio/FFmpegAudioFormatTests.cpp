@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 #include "app/Globals.h"
 #include "audio/FFmpegAudioFormat.h"
+#include "audio/FFmpegAudioReader.h"
 #include "audio/VxAudioFormats.h"
 
 namespace
@@ -435,6 +436,98 @@ TEST (VxAudioFormats, RegistrationAndFilters)
         EXPECT_EQ (isBrowsableFile (folder.getChildFile (f.name), *formatManager), f.listed) << f.name;
 
     EXPECT_TRUE (isBrowsableFile (folder, *formatManager));
+}
+
+// A reader for one pass (the import's, a split's) has the player's length
+// and its samples within the codec's precision, read in the import's
+// blocks, and gives the same samples again on the same reads. Ogg Vorbis,
+// read by FFmpeg's decoder for a long pass, has libvorbis's length and
+// samples, also for Ogg files the program writes itself.
+TEST (VxAudioFormats, OnePassReadersMatchThePlayersReaders)
+{
+    ScopedServices services;
+
+    auto ownOgg = fixtureFolder().getChildFile ("own.ogg");
+
+    if (! ownOgg.existsAsFile())
+    {
+        std::unique_ptr<AudioFormatReader> source (formatManager->createReaderFor (makeSourceWav()));
+        ASSERT_NE (source, nullptr);
+        OggVorbisAudioFormat ogg;
+        std::unique_ptr<AudioFormatWriter> writer (ogg.createWriterFor (ownOgg.createOutputStream().release(),
+                                                                        sourceRate, 2, 16, {}, 5));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioReader (*source, 0, source->lengthInSamples));
+    }
+
+    // Exact codecs give the very samples; Opus converges to about 1e-5; AAC's
+    // noise substitution draws other noise (compared by energy).
+    const struct { File file; bool media; float maxDifference; double errorEnergy; } cases[] = {
+        { encode ("speech.ogg", { "-c:a", "libvorbis", "-q:a", "6" }), true, 1.0e-5f, 1.0e-9 },
+        { ownOgg,                                                      true, 1.0e-5f, 1.0e-9 },
+        { encode ("speech.mp3", { "-c:a", "libmp3lame", "-b:a", "128k" }), true, 0.0f, 0.0 },
+        { encode ("speech.m4a", { "-c:a", "aac", "-b:a", "128k" }),     true, 0.3f,    5.0e-3 },
+        { encode ("speech.opus", { "-c:a", "libopus", "-b:a", "48k" }), true, 1.0e-3f, 1.0e-8 },
+        { makeSourceWav(),                                              false, 0.0f,   0.0 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        std::unique_ptr<AudioFormatReader> player (formatManager->createReaderFor (c.file));
+        ASSERT_NE (player, nullptr);
+        const auto expected = readAll (*player);
+
+        auto readInBlocks = [] (AudioFormatReader& reader)
+        {
+            AudioBuffer<float> all ((int) reader.numChannels, (int) reader.lengthInSamples);
+
+            for (int start = 0; start < all.getNumSamples(); start += 4096)
+            {
+                const int n = jmin (4096, all.getNumSamples() - start);
+                reader.read (&all, start, n, start, true, true);
+            }
+
+            return all;
+        };
+
+        std::unique_ptr<AudioFormatReader> once (createOnePassReader (*formatManager, c.file));
+        ASSERT_NE (once, nullptr);
+        EXPECT_EQ (dynamic_cast<FFmpegAudioReader*> (once.get()) != nullptr, c.media);
+        ASSERT_EQ (once->lengthInSamples, player->lengthInSamples);
+        ASSERT_EQ (once->numChannels, player->numChannels);
+        EXPECT_EQ (once->sampleRate, player->sampleRate);
+
+        const auto got = readInBlocks (*once);
+        float worst = 0;
+        double error = 0, energy = 0;
+
+        for (int ch = 0; ch < got.getNumChannels(); ++ch)
+        {
+            for (int i = 0; i < got.getNumSamples(); ++i)
+            {
+                const double d = got.getSample (ch, i) - expected.getSample (ch, i);
+                worst = jmax (worst, (float) std::abs (d));
+                error += d * d;
+                energy += (double) expected.getSample (ch, i) * expected.getSample (ch, i);
+            }
+        }
+
+        EXPECT_LE (worst, c.maxDifference);
+        EXPECT_LE (error / energy, c.errorEnergy);
+
+        std::unique_ptr<AudioFormatReader> again (createOnePassReader (*formatManager, c.file));
+        const auto second = readInBlocks (*again);
+
+        for (int ch = 0; ch < got.getNumChannels(); ++ch)
+            EXPECT_EQ (memcmp (got.getReadPointer (ch), second.getReadPointer (ch), sizeof (float) * (size_t) got.getNumSamples()), 0);
+    }
+
+    // A short pass (a sentence of an Ogg course) keeps the Ogg reader, which
+    // opens at once.
+    std::unique_ptr<AudioFormatReader> shortPass (createOnePassReader (*formatManager, ownOgg, sourceLength / 10));
+    ASSERT_NE (shortPass, nullptr);
+    EXPECT_EQ (shortPass->getFormatName(), "Ogg-Vorbis file");
 }
 
 // vxtool info names the container and codec and gives the exact length.
