@@ -5,6 +5,7 @@
 #include "app/SystemData.h"
 #include "app/window/MainComponent.h"
 #include "app/window/MainWindow.h"
+#include "workflow/CourseController.h"
 #include "audio/AudioDeviceChoice.h"
 #include "audio/VxAudioFormats.h"
 #include "course/ImportStaging.h"
@@ -22,8 +23,9 @@ void vxApplication::requestQuitFromSignal() { quitRequested = true; }
 
 void vxApplication::timerCallback()
 {
+    // A signal ends the program without questions.
     if (quitRequested.exchange (false))
-        systemRequestedQuit();
+        quit();
 }
 
 void vxApplication::setInstanceGuard (SingleInstance* guard) { instanceGuard = guard; }
@@ -135,5 +137,8 @@ void vxApplication::anotherInstanceStarted (const String&)
 
 void vxApplication::systemRequestedQuit()
 {
+    if (mainWindow != nullptr)
+        mainWindow->getMainComponent().getController().closeToolWindows();
+
     quit();
 }

@@ -118,6 +118,9 @@ public:
     // "Preferences": shows the preferences window, or closes it (with the
     // save question when settings changed) when it is showing.
     void togglePreferences();
+    // Before the program quits: the preferences and the note book close as
+    // their close buttons do, asking whether to save edits.
+    void closeToolWindows();
     // The views, texts and window title follow changed settings.
     void applyChangedPreferences();
 

@@ -135,3 +135,11 @@ void CourseController::closeNoteBook()
     if (noteEditor != nullptr && noteEditor->isVisible())
         noteEditor->requestClose();
 }
+
+void CourseController::closeToolWindows()
+{
+    if (preferences != nullptr && preferences->isVisible())
+        preferences->requestClose();
+
+    closeNoteBook();
+}

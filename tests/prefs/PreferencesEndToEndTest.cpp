@@ -144,10 +144,13 @@ TEST (PreferencesEndToEnd, PageWidthFollowsAtOnceOkStoresItCancelRestoresIt)
 // writes only what the learner kept.
 TEST (PreferencesEndToEnd, ClosingWithEditsAsksAndTheWindowOutlivesTheCourse)
 {
-    struct Case { const char* name; int answer; bool byCommand; const char* kept; };
+    enum class Closing { button, command, quitting };
+    struct Case { const char* name; int answer; Closing how; int height; const char* kept; };
     const Case cases[] = {
-        { "Discard, close button", 0, false, "550" },
-        { "Save, command", 1, true, "1000" },
+        { "Discard, close button", 0, Closing::button, 1000, "550" },
+        { "Save, command", 1, Closing::command, 1000, "1000" },
+        // Quitting the program (its close button, the quit command) asks too.
+        { "Save, quitting", 1, Closing::quitting, 800, "800" },
     };
 
     for (auto& k : cases)
@@ -155,18 +158,20 @@ TEST (PreferencesEndToEnd, ClosingWithEditsAsksAndTheWindowOutlivesTheCourse)
         SCOPED_TRACE (k.name);
         OpenCourse c;
         auto& prefs = c.openPreferences();
-        c.slider ("PageHeight").setValue (1000, sendNotificationSync);
+        c.slider ("PageHeight").setValue (k.height, sendNotificationSync);
 
         c.w.controller().closeCourse();
         ASSERT_EQ (c.w.controller().getPreferences(), &prefs);
         EXPECT_TRUE (prefs.isVisible());
         EXPECT_TRUE (prefs.hasChanges());
-        EXPECT_EQ (systemData->pageHeight, 1000);
+        EXPECT_EQ (systemData->pageHeight, k.height);
 
         c.boxes.script ({ k.answer });
 
-        if (k.byCommand)
+        if (k.how == Closing::command)
             c.w.key (preferencesKey);
+        else if (k.how == Closing::quitting)
+            c.w.controller().closeToolWindows();
         else
             prefs.userTriedToCloseWindow();
 

@@ -319,6 +319,7 @@ TEST (NoteEditor, ClosingAsksAboutChangedTexts)
         { "F4, unchanged", [&] (NoteEditor&) { w.key (KeyPress (KeyPress::F4Key)); }, false, 1, false },
         { "Cancel, discard", [] (NoteEditor& b) { b.press (NoteEditor::cancelButtonId); }, true, 0, false },
         { "close button, discard", [] (NoteEditor& b) { b.userTriedToCloseWindow(); }, true, 0, false },
+        { "quitting, discard", [&] (NoteEditor&) { w.controller().closeToolWindows(); }, true, 0, false },
         { "F4, save", [&] (NoteEditor&) { w.key (KeyPress (KeyPress::F4Key)); }, true, 1, true },
     };
 
