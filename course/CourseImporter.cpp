@@ -315,7 +315,9 @@ bool CourseImporter::buildWaveform (const std::function<void (double)>& progress
 
     for (int i = 1; i < numParts; ++i)
     {
-        auto* partReader = createOnePassReader (*formatManager, sourceFile);
+        // Each reads a part: an index of the whole file for each would cost
+        // more than a faster decoder saves.
+        auto* partReader = createOnePassReader (*formatManager, sourceFile, wholeLength / numParts);
 
         if (partReader == nullptr || partReader->lengthInSamples != declaredLength)
         {
