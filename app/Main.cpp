@@ -1,4 +1,4 @@
-#include "app/SingleInstance.h"
+#include "base/SingleInstance.h"
 #include "app/vxApplication.h"
 
 #include <csignal>

@@ -1,5 +1,5 @@
 #include "audio/AudioDataPlayer.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 
 AudioDataPlayer::AudioDataPlayer()
 {

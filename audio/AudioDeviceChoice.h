@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // How the program opens the sound device and lets the learner choose it.
 // The program plays stereo and records one channel: the device is opened

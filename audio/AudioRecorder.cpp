@@ -1,6 +1,6 @@
 #include "audio/AudioRecorder.h"
-#include "app/Dialogs.h"
-#include "app/Globals.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <stdlib.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // Records input channel 0 of the process-wide audio device into a temporary
 // Ogg Vorbis file (mono, 16 bits, 192 kbps, at the device's rate).

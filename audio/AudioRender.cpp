@@ -1,8 +1,8 @@
 #include "audio/AudioRender.h"
 #include "audio/EffectAudioSource.h"
 #include "audio/SilenceAudioSource.h"
-#include "app/Dialogs.h"
-#include "course/SafeFileWriter.h"
+#include "base/Dialogs.h"
+#include "base/SafeFileWriter.h"
 
 namespace
 {

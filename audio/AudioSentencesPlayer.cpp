@@ -1,5 +1,5 @@
 #include "audio/AudioSentencesPlayer.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 
 AudioSentencesPlayer::AudioSentencesPlayer()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // A positionable source over one audio reader (or another source) that applies a smoothed gain:
 // a change of `gain` takes effect over the next block as a linear ramp from

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 #include "audio/FFmpegAudioReader.h"
 
 // Reads the compressed formats the basic formats don't cover (MP3, WMA,

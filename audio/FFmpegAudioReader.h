@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The reader FFmpegAudioFormat returns (what it guarantees and how it
 // decodes: see there). Floating-point samples, one channel per channel of

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The media reader's store of audio packets: packets of containers that interleave or wrap them (Ogg pages, Matroska
 // blocks, ASF payloads) are copied once into memory, or into a temporary

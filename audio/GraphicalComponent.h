@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // A component that shows something computed from audio blocks: the audio
 // thread copies its blocks in (copySamples), a TimeSliceThread processes the

@@ -1,7 +1,7 @@
 #include "audio/MixerAndLoopPanel.h"
 #include "audio/AudioSentencesPlayer.h"
 #include "audio/LoopController.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The waveform of a take while it is recorded and after. Transparent: only
 // the waveform is drawn. While `showWholeRecording` is off the time axis

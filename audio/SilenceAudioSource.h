@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // A positionable source of a fixed number of zero samples: the pauses of a
 // rendered file.

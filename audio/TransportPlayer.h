@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // What the sentence player and the data player share: a transport played
 // through an AudioSourcePlayer, and listeners told of the start, the stop and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // Registers every audio format the program reads, in the order that decides
 // which reader a file gets: WAV (the default format), AIFF, FLAC and Ogg

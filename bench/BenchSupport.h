@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 #include "audio/LoopController.h"
 
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // own process (bench/autosplit.sh runs it beside a plain decode and ffmpeg):
 //   bench_autosplit analyse FILE    the analysis with the default settings
 // Prints "seconds=S cut_points=N peak_rss_kb=K".
-#include "app/Globals.h"
-#include "app/JuceHeader.h"
+#include "base/Globals.h"
+#include "base/JuceHeader.h"
 #include "audio/VxAudioFormats.h"
 #include "course/AutoSplitParser.h"
 

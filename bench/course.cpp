@@ -5,9 +5,9 @@
 //   bench_course split XML N          rewrites a course XML into N sentences with texts
 //   bench_course load XML             loads the course: XML, reader, waveform, components
 // Each prints "seconds=S peak_rss_kb=K".
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "audio/VxAudioFormats.h"
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
 #include "course/CourseImporter.h"

@@ -7,8 +7,8 @@
 #include "course/CourseDates.h"
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "audio/VxAudioFormats.h"
 #include "BenchSupport.h"
 

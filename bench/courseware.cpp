@@ -4,8 +4,8 @@
 // waveform of the result, the rewritten course XML, the stored zip), beside
 // `oggenc -q 6` encoding the same PCM. Best of two runs each.
 // Usage: bench_courseware [MINUTES]   (needs espeak-ng, sox and oggenc)
-#include "app/JuceHeader.h"
-#include "app/Globals.h"
+#include "base/JuceHeader.h"
+#include "base/Globals.h"
 #include "audio/AudioRender.h"
 #include "audio/VxAudioFormats.h"
 #include "bench/BenchSupport.h"

@@ -8,7 +8,7 @@
 // thread: what the window's painting and input wait for. With a display the
 // panel is on the screen, so its painting counts too.
 #include "tools/FilesBrowsePanel.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "audio/VxAudioFormats.h"
 #include "BenchSupport.h"
 

@@ -6,8 +6,8 @@
 // block of silence after the first means the read-ahead fell behind, and
 // makes the run fail.
 // Usage: bench_mixer_callback [BLOCKS]   (needs sox, oggenc and ffmpeg)
-#include "app/JuceHeader.h"
-#include "app/Globals.h"
+#include "base/JuceHeader.h"
+#include "base/Globals.h"
 #include "audio/AudioSentencesPlayer.h"
 #include "audio/LoopController.h"
 #include "audio/MixerAndLoopPanel.h"

@@ -6,7 +6,7 @@
 // Usage: bench_random_access FILE [READS] [--juce] [--no-decode]
 // --juce measures JUCE's own basic formats instead (its MP3 reader for .mp3);
 // --no-decode leaves out the full decode.
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 #include "audio/FFmpegAudioFormat.h"
 #include "audio/VxAudioFormats.h"
 

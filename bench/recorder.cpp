@@ -5,8 +5,8 @@
 // blocks over that time, and the length of the take written.
 // Usage: bench_recorder [SECONDS]   (needs sox and a sound server: run it
 // through bench/recorder.sh)
-#include "app/JuceHeader.h"
-#include "app/Globals.h"
+#include "base/JuceHeader.h"
+#include "base/Globals.h"
 #include "audio/AudioDeviceChoice.h"
 #include "audio/AudioRecorder.h"
 #include "audio/AudioSentencesPlayer.h"

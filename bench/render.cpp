@@ -2,7 +2,7 @@
 // Ogg Vorbis at quality 6 (as "Archive the course" does, sentence by
 // sentence), beside `oggenc -q 6` encoding the same PCM.
 // Usage: bench_render [MINUTES]   (needs espeak-ng, sox and oggenc)
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 #include "audio/AudioRender.h"
 #include "bench/BenchSupport.h"
 

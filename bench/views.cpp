@@ -4,9 +4,9 @@
 // Prints, for the waveform strip and the pages at several zooms, the median
 // and the slowest frame in milliseconds, the time to open the course, and
 // the resident memory before and after.
-#include "app/Globals.h"
-#include "app/JuceHeader.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/JuceHeader.h"
+#include "base/SystemData.h"
 #include "app/window/MainComponent.h"
 #include "audio/VxAudioFormats.h"
 #include "prefs/VxLookAndFeel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // How much audio a file really holds. A reader takes the length its file's
 // header declares, and reads past the end of the data as silence: a WAV or

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The date and time texts of courses: review dates ("5 Jan 2018"), the
 // creation date-time ("14 Dec 2026 13:58:12"), the display form of a review

@@ -2,10 +2,10 @@
 #include "course/CourseFiles.h"
 #include "course/CourseDates.h"
 #include "course/CourseIds.h"
-#include "course/PackageReader.h"
-#include "course/SafeFileWriter.h"
-#include "course/SafeXml.h"
-#include "app/SystemData.h"
+#include "base/PackageReader.h"
+#include "base/SafeFileWriter.h"
+#include "base/SafeXml.h"
+#include "base/SystemData.h"
 
 namespace
 {

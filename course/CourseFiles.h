@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The kinds of working files of the open course that can be looked up in
 // the temp folder.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The identifiers of the course tree: the COURSE root, its SENTENCE
 // children and their properties, as they appear in the course XML.

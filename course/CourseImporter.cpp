@@ -9,7 +9,7 @@
 #include "audio/FFmpegAudioFormat.h"
 #include "audio/FFmpegSubtitleStreams.h"
 #include "audio/VxAudioFormats.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 
 #include <algorithm>
 #include <atomic>

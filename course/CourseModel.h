@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 #include "views/SentenceComponent.h"
 
 // The open course: the COURSE tree with one SENTENCE child per sentence, the

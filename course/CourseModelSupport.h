@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/JuceHeader.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/JuceHeader.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "course/ReviewSchedule.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "course/ExAudioFileReader.h"
 #include "course/CourseFiles.h"
-#include "app/Dialogs.h"
-#include "app/SystemData.h"
+#include "base/Dialogs.h"
+#include "base/SystemData.h"
 #include "course/SubtitleStreamChooser.h"
 
 ExAudioFileReader::ExAudioFileReader (const File& sourceFile, const String& courseName, const File& targetFolder)

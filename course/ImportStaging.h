@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // A hidden folder beside a course folder in which an import builds the new
 // course files, so that the course folder only ever holds a whole course: a

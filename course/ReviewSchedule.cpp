@@ -1,6 +1,6 @@
 #include "course/ReviewSchedule.h"
 #include "course/CourseDates.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "course/SubtitleStreamChooser.h"
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 #include "audio/FFmpegSubtitleStreams.h"
 
 SubtitleStreamChooser::SubtitleStreamChooser (const StringArray& descriptions)

@@ -1,5 +1,5 @@
 #include "course/SubtitleWriter.h"
-#include "course/SafeFileWriter.h"
+#include "base/SafeFileWriter.h"
 
 std::optional<SubtitleWriter::Format> SubtitleWriter::formatOf (const String& nameOrExtension)
 {

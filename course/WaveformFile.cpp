@@ -1,6 +1,6 @@
 #include "course/WaveformFile.h"
 #include "course/CourseFiles.h"
-#include "course/SafeFileWriter.h"
+#include "base/SafeFileWriter.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "prefs/ColourBlockComponent.h"
 #include "prefs/ColourSelectorWithPreset.h"
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 
 ColourBlockComponent::ColourBlockComponent()
 {

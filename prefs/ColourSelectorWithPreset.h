@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // JUCE's colour selector (alpha slider, preview, sliders and colour space)
 // with a row of 24 fixed preset swatches that cannot be overwritten.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // Draws a row of a list of files in the program's look: the highlight when
 // selected, the icon (or `lookAndFeel`'s folder or document picture), the

@@ -1,5 +1,5 @@
 #include "prefs/KeyMappingEditor.h"
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 #include "prefs/VxLookAndFeel.h"
 
 namespace

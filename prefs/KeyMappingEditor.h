@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The editor of the keyboard shortcuts: every command of the command
 // manager, grouped by category, with up to three key presses each, which the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // A value shown as text inside a bar. The mouse wheel over it scrolls the
 // list it sits in instead of changing the value.

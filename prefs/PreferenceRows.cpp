@@ -1,5 +1,5 @@
 #include "prefs/PreferenceRows.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 
 namespace PreferenceRows
 {

@@ -1,9 +1,9 @@
 #include "prefs/SystemSetupModule.h"
 #include "prefs/SystemSetupPanel.h"
 #include "prefs/VxLookAndFeel.h"
-#include "app/Dialogs.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 SystemSetupModule::SystemSetupModule()
 {

@@ -3,8 +3,8 @@
 #include "prefs/ColourBlockComponent.h"
 #include "prefs/LinearbarSliderWithoutMouseWheel.h"
 #include "prefs/VxLookAndFeel.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 using namespace PreferenceRows;
 

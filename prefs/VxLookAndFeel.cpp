@@ -1,6 +1,6 @@
 #include "prefs/VxLookAndFeel.h"
 #include "prefs/FileRowPainting.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "audio/AlertSound.h"
 
 namespace

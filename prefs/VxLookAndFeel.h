@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The application's look and feel: LookAndFeel_V3 with one default font that
 // can show the interface's language, and a few drawing methods of its own.

@@ -1,7 +1,7 @@
 // Test entry point: every test process runs with HOME set to a fresh
 // temporary folder, so no test ever touches a real user's files.
 #include <gtest/gtest.h>
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 #include <cstdlib>
 

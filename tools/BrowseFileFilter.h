@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // What the file browser lists: every folder, and the files the program can
 // open (audio of any format of the format manager, courseware, CD tracks on

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 #include "tools/BrowseFolderScanner.h"
 
 // The file browser's tree of folders and files. A folder is read on the

@@ -1,8 +1,8 @@
 #include "tools/BrowserListenComponent.h"
 #include "tools/SimpleListenComponent.h"
 #include "audio/AudioDataPlayer.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "course/CourseDates.h"
 #include "prefs/VxLookAndFeel.h"
 

@@ -3,7 +3,7 @@
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
 #include "course/CourseValues.h"
-#include "course/DesktopTrash.h"
+#include "base/DesktopTrash.h"
 
 #include <algorithm>
 

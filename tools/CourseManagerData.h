@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // What the course manager knows of the library: one row per readable course
 // package with its table texts, the path of each row's package, and the

@@ -1,9 +1,9 @@
 #include "tools/CourseManagerPanel.h"
 #include "tools/SimpleListenComponent.h"
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 #include "prefs/VxLookAndFeel.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "course/CourseFiles.h"
 
 namespace

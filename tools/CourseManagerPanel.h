@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 #include "tools/CourseManagerData.h"
 
 // The course manager: a summary of what was learned today and falls due in

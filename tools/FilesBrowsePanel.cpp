@@ -1,7 +1,7 @@
 #include "tools/FilesBrowsePanel.h"
 #include "tools/BrowserListenComponent.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "tools/InterpretComponent.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "audio/AudioRecorder.h"
 #include "audio/RecordingThumbnail.h"
 #include "course/CourseIds.h"

@@ -1,7 +1,7 @@
 #include "tools/SimpleListenComponent.h"
 #include "audio/AudioDataPlayer.h"
 #include "course/CourseDates.h"
-#include "course/PackageReader.h"
+#include "base/PackageReader.h"
 #include "prefs/VxLookAndFeel.h"
 
 SimpleListenComponent::SimpleListenComponent (std::unique_ptr<AudioFormatReader> reader)

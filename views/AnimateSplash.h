@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The about window: a borderless 530 x 380 window that fades in, lets the
 // program's name rise into place, slides the version in from the left and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 #include "views/ListenerCalls.h"
 
 // A handle on the left or right edge of a strip block that resizes the block

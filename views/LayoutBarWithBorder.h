@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The bar between two areas of the main window that the learner drags to
 // share the room between them; painted whitesmoke.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // Calls every listener of a list, from the last added to the first; safe when
 // a listener removes itself or others during the call (the index is kept

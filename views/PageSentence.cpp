@@ -1,9 +1,9 @@
 #include "views/PageSentence.h"
 #include "app/window/CommandCenter.h"
-#include "app/window/CommandIds.h"
-#include "app/window/SentenceMenu.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/CommandIds.h"
+#include "views/SentenceMenu.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "views/PopupMenuComponent.h"
-#include "app/window/SentenceMenu.h"
+#include "views/SentenceMenu.h"
 #include "workflow/CourseController.h"
 #include "workflow/Statistics.h"
 

@@ -1,8 +1,8 @@
 #include "views/ReviewSentence.h"
-#include "app/window/CommandIds.h"
-#include "app/Dialogs.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/CommandIds.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 const String ReviewSentence::separatorCharacters (" .,?\"'!-/%@()+-*\\&#:;^=|$[]{}");
 

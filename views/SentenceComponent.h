@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 #include "views/ListenerCalls.h"
 
 // One sentence of the open course as a component: a block of the waveform

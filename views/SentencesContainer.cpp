@@ -1,5 +1,5 @@
 #include "views/SentencesContainer.h"
-#include "app/window/SentenceMenu.h"
+#include "views/SentenceMenu.h"
 
 SentencesContainer::SentencesContainer() = default;
 SentencesContainer::~SentencesContainer() = default;

@@ -1,8 +1,8 @@
 #include "views/ThumbSentence.h"
 #include "views/StripGeometry.h"
 #include "views/ThumbsContainer.h"
-#include "app/window/SentenceMenu.h"
-#include "app/SystemData.h"
+#include "views/SentenceMenu.h"
+#include "base/SystemData.h"
 
 using namespace StripGeometry;
 

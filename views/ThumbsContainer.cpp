@@ -1,6 +1,6 @@
 #include "views/ThumbsContainer.h"
 #include "views/StripGeometry.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 
 using namespace StripGeometry;
 

@@ -1,9 +1,9 @@
 #include "views/TimeScaleComponent.h"
 #include "views/StripGeometry.h"
 #include "views/ThumbsContainer.h"
-#include "app/window/CommandIds.h"
-#include "app/SystemData.h"
-#include "app/window/ShortcutText.h"
+#include "base/CommandIds.h"
+#include "base/SystemData.h"
+#include "views/ShortcutText.h"
 
 using StripGeometry::nearest;
 using StripGeometry::pixelsPerSecond;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The time ruler above the waveform strip. It covers the visible part of
 // the strip; startSeconds is the course time at its left edge.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // Each vxtool command takes its arguments (after the command's name) and
 // returns the process exit code. They call the same code as the program.

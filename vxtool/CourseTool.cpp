@@ -1,7 +1,7 @@
 #include "vxtool/CourseTool.h"
 #include "vxtool/Commands.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "audio/VxAudioFormats.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // What the course commands of vxtool share: the process-wide format manager
 // with the program's formats, and the temp folder check.

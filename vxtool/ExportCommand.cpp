@@ -3,7 +3,7 @@
 #include "course/CourseFiles.h"
 #include "course/CourseModel.h"
 #include "course/SubtitleWriter.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 
 int runExportCommand (const StringArray& args)
 {

@@ -4,7 +4,7 @@
 #include "course/CourseFiles.h"
 #include "course/CourseImporter.h"
 #include "course/ImportStaging.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 
 int runImportCommand (const StringArray& args)
 {

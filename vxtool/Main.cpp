@@ -1,6 +1,6 @@
 #include "vxtool/Commands.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 #include <iostream>
 

@@ -2,8 +2,8 @@
 #include "vxtool/ToolServices.h"
 #include "audio/AudioRender.h"
 #include "vxtool/HeadlessCourse.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 // vxtool render COURSE_XML --out FILE [--times N] [--gap F]
 // Renders every sentence of the course, N times each with a pause of F x its

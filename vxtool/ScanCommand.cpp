@@ -1,6 +1,6 @@
 #include "vxtool/Commands.h"
 #include "course/CourseFiles.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 
 int runScanCommand (const StringArray& args)
 {

@@ -1,5 +1,5 @@
 #include "vxtool/Commands.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 #include "prefs/VxLookAndFeel.h"
 
 int runSettingsCommand (const StringArray& args)

@@ -7,8 +7,8 @@
 #include "course/CourseIds.h"
 #include "course/CourseModel.h"
 #include "course/CourseValues.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "prefs/VxLookAndFeel.h"
 
 // The automatic split's analysis of one sentence of a course, with the

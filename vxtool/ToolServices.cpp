@@ -1,8 +1,8 @@
 #include "vxtool/ToolServices.h"
 #include "vxtool/Commands.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "audio/VxAudioFormats.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 #include "prefs/VxLookAndFeel.h"
 
 ToolServices::ToolServices()

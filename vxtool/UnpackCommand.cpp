@@ -1,7 +1,7 @@
 #include "vxtool/Commands.h"
 #include "vxtool/CourseTool.h"
 #include "course/CourseFiles.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 
 int runUnpackCommand (const StringArray& args)
 {

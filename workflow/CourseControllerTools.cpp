@@ -1,8 +1,8 @@
 // The controller's tool windows: the preferences, whose changes every view
 // follows at once, and the course's note book.
 #include "workflow/CourseController.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "app/window/CommandCenter.h"
 #include "app/window/StatusBar.h"
 #include "prefs/SystemSetupModule.h"

@@ -1,10 +1,10 @@
 #include "workflow/Courseware.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 #include "course/CourseDates.h"
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
 #include "course/CourseValues.h"
-#include "course/PackageReader.h"
+#include "base/PackageReader.h"
 
 #include <cmath>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // Courseware packages (".vxc"): a prepared course handed to another learner
 // as a stored zip of three entries, N + ".ogg" (every sentence once, end to

@@ -4,12 +4,12 @@
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
 #include "course/CourseModel.h"
-#include "course/SafeFileWriter.h"
+#include "base/SafeFileWriter.h"
 #include "audio/AudioRender.h"
 #include "audio/AudioSentencesPlayer.h"
-#include "app/Dialogs.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 File MobileFile::getMobileFile (const String& courseName)
 {

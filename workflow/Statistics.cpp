@@ -1,6 +1,6 @@
 #include "workflow/Statistics.h"
-#include "app/Dialogs.h"
-#include "app/SystemData.h"
+#include "base/Dialogs.h"
+#include "base/SystemData.h"
 #include "course/CourseDates.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "app/window/BaseComponent.h"
 #include "app/window/MainComponent.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "views/LayoutBarWithBorder.h"
 #include "tools/FilesBrowsePanel.h"
 

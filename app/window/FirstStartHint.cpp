@@ -1,5 +1,5 @@
 #include "app/window/FirstStartHint.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 
 String FirstStartHint::make (int dueCourses, const String& newCourseKey, const String& reviewKey)
 {

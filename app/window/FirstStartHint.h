@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The few lines the empty pages area shows while no course is open: how to
 // start a course (drop a recording, or the "New course" key), which

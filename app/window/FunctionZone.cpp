@@ -1,7 +1,7 @@
 #include "app/window/FunctionZone.h"
-#include "app/window/CommandIds.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/CommandIds.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 //==============================================================================
 // The button pictures, drawn on a 24 x 24 grid.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The row of 15 command buttons centred over the status bar: system menu,
 // archive, undo, redo, remove, merge, auto split, notes, the six navigation

@@ -1,9 +1,9 @@
 #include "app/window/MainWindow.h"
 #include "app/window/BaseComponent.h"
 #include "app/window/MainComponent.h"
-#include "app/Dialogs.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "course/CourseFiles.h"
 #include "workflow/CourseController.h"
 

@@ -1,5 +1,5 @@
 #include "app/window/ShowOriginTextComponent.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "course/CourseIds.h"
 #include "course/CourseModel.h"
 

@@ -1,6 +1,6 @@
 #include "app/window/StatusBar.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "course/CourseDates.h"
 
 namespace

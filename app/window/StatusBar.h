@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The row at the bottom of the main area: on the left the current sentence's
 // number and length and the unfamiliar and total sentence counts, on the

@@ -4,7 +4,7 @@
 #include "support/AppProcess.h"
 #include "course/CourseTestSupport.h"
 #include "app/vxApplication.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 #include "course/CourseFiles.h"
 
 namespace

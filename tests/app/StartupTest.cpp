@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
 #include "support/AppProcess.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 
 namespace
 {

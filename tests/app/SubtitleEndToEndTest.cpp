@@ -6,8 +6,8 @@
 #include "support/TestSupport.h"
 #include "support/AppProcess.h"
 #include "support/SpokenFixture.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "course/CourseFiles.h"
 #include "course/SubtitleWriter.h"
 

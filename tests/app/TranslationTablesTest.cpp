@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
 #include "app/window/CommandCenter.h"
-#include "app/window/CommandIds.h"
+#include "base/CommandIds.h"
 #include "app/window/MainComponent.h"
 #include "BinaryData.h"
 

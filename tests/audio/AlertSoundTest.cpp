@@ -4,7 +4,7 @@
 #include "course/CourseTestSupport.h"
 #include "audio/AlertSound.h"
 #include "prefs/VxLookAndFeel.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
 #include "audio/AudioDeviceChoice.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "support/SpokenFixture.h"
 
 namespace

@@ -2,7 +2,7 @@
 #include "audio/AudioFixtures.h"
 #include "support/TestSupport.h"
 #include "audio/AudioRender.h"
-#include "course/SafeFileWriter.h"
+#include "base/SafeFileWriter.h"
 
 #include <sys/resource.h>
 #include <csignal>

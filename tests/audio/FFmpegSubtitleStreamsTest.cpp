@@ -5,8 +5,8 @@
 #include "course/CourseImporter.h"
 #include "course/ExAudioFileReader.h"
 #include "course/SubtitleStreamChooser.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 namespace
 {

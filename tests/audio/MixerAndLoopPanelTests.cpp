@@ -4,8 +4,8 @@
 #include "support/TestSupport.h"
 #include "audio/AudioSentencesPlayer.h"
 #include "audio/MixerAndLoopPanel.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "prefs/VxLookAndFeel.h"
 #include "support/SpokenFixture.h"
 

@@ -6,7 +6,7 @@
 #include "course/CourseTestSupport.h"
 #include "audio/AudioSentencesPlayer.h"
 #include "audio/MixerAndLoopPanel.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 
 // The sentence player at other speeds than 1.0, judged by what reached the
 // private sound server's sink.

@@ -7,7 +7,7 @@
 #include "audio/AudioSentencesPlayer.h"
 #include "audio/AudioDataPlayer.h"
 #include "audio/MixerAndLoopPanel.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "course/CourseTestSupport.h"
 #include "audio/AudioRecorder.h"
 #include "audio/RecordingThumbnail.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 
 #include <sys/stat.h>
 

@@ -5,8 +5,8 @@
 #include "course/CourseIds.h"
 #include "course/CourseImporter.h"
 #include "course/CourseModel.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 #include <cmath>
 

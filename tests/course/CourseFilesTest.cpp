@@ -2,7 +2,7 @@
 #include "support/TestSupport.h"
 #include "course/CourseDates.h"
 #include "course/CourseFiles.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 #include "course/RawZip.h"
 
 #include <zlib.h>

@@ -6,8 +6,8 @@
 #include "course/CourseImporter.h"
 #include "course/ExAudioFileReader.h"
 #include "course/WaveformFile.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "course/CourseTestSupport.h"
 #include "course/CourseIds.h"
 #include "course/CourseImporter.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 
 #include <cmath>
 

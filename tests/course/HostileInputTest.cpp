@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
 #include "course/CourseFiles.h"
-#include "course/PackageReader.h"
-#include "course/SafeXml.h"
-#include "app/SystemData.h"
+#include "base/PackageReader.h"
+#include "base/SafeXml.h"
+#include "base/SystemData.h"
 
 #include <sys/stat.h>
 

@@ -3,8 +3,8 @@
 #include "course/CourseTestSupport.h"
 #include "course/CourseIds.h"
 #include "course/CourseModel.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "views/PageSentence.h"
 
 using namespace CourseIds;

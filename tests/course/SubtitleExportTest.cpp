@@ -5,7 +5,7 @@
 #include "course/CourseImporter.h"
 #include "course/SubtitleReader.h"
 #include "course/SubtitleWriter.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 
 #include <algorithm>
 

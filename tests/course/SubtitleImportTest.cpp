@@ -6,7 +6,7 @@
 #include "course/ExAudioFileReader.h"
 #include "course/SubtitleReader.h"
 #include "course/SubtitleSentences.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 
 namespace
 {

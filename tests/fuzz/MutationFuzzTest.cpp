@@ -2,8 +2,8 @@
 #include "support/TestSupport.h"
 #include "course/CourseFiles.h"
 #include "course/CourseImporter.h"
-#include "course/PackageReader.h"
-#include "course/SafeXml.h"
+#include "base/PackageReader.h"
+#include "base/SafeXml.h"
 
 // Deterministic mutation loops over the readers of outside input: packages,
 // course XML and lyrics files. Each starts from a small valid input and

@@ -3,9 +3,9 @@
 #include "support/SpokenFixture.h"
 #include "support/BoxPhotographer.h"
 #include "course/CourseTestSupport.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
-#include "app/window/CommandIds.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
+#include "base/CommandIds.h"
 #include "prefs/KeyMappingEditor.h"
 #include "support/MainAreaWindow.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
 #include "course/CourseTestSupport.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "prefs/PreferenceRows.h"
 #include "prefs/ColourBlockComponent.h"
 #include "prefs/SystemSetupModule.h"

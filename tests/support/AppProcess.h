@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // Window ids of a process whose title matches a pattern, via xdotool (empty
 // when none).

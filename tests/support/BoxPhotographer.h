@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 #include "support/TestSupport.h"
 
 // Answers the boxes and questions the code asks like ScriptedResponder, and

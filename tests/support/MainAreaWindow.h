@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/JuceHeader.h"
-#include "app/Globals.h"
+#include "base/JuceHeader.h"
+#include "base/Globals.h"
 #include "app/window/MainComponent.h"
 #include "workflow/CourseController.h"
 

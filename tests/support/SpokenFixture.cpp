@@ -1,6 +1,6 @@
 #include "support/SpokenFixture.h"
 #include "support/TestSupport.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 
 const SpokenLine spokenLines[4] = {
     { "Good morning, everyone.", "大家早上好。", false },

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // A few English lines with their Chinese translations, spoken by espeak-ng
 // at 44.1 kHz mono with 0.8 s pauses between them.

@@ -21,8 +21,8 @@ int runProcess (const StringArray& command, String* output, int timeoutMs)
     return (int) process.getExitCode();
 }
 
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "audio/AudioDeviceChoice.h"
 #include "audio/VxAudioFormats.h"
 #include "prefs/VxLookAndFeel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/JuceHeader.h"
-#include "app/Dialogs.h"
+#include "base/JuceHeader.h"
+#include "base/Dialogs.h"
 
 #include <deque>
 

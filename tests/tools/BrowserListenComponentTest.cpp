@@ -15,8 +15,8 @@
 #include "workflow/CourseController.h"
 #include "course/CourseIds.h"
 #include "course/CourseModel.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 #include <unistd.h>
 

@@ -3,8 +3,8 @@
 #include "tools/CourseManagerSupport.h"
 #include "tools/CourseManagerPanel.h"
 #include "course/CourseTestSupport.h"
-#include "course/DesktopTrash.h"
-#include "app/SystemData.h"
+#include "base/DesktopTrash.h"
+#include "base/SystemData.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

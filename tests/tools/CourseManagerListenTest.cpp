@@ -9,8 +9,8 @@
 #include "audio/AudioDataPlayer.h"
 #include "course/CourseFiles.h"
 #include "course/CourseTestSupport.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 TEST (CourseManagerListen, PlaysThePackageAudioOnTheSinkAndCloses)
 {

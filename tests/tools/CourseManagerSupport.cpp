@@ -3,7 +3,7 @@
 #include "course/CourseDates.h"
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 #include "support/TestSupport.h"
 
 String dateTextIn (int days)

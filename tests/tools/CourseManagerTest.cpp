@@ -5,12 +5,12 @@
 #include "tools/CourseManagerSupport.h"
 #include "tools/CourseManagerPanel.h"
 #include "course/CourseDates.h"
-#include "course/DesktopTrash.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/DesktopTrash.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "prefs/VxLookAndFeel.h"
 #include "app/window/CommandCenter.h"
-#include "app/window/CommandIds.h"
+#include "base/CommandIds.h"
 #include "workflow/CourseController.h"
 
 #include <sys/stat.h>

@@ -9,8 +9,8 @@
 #include "tools/FilesBrowsePanel.h"
 #include "tools/BrowserListenComponent.h"
 #include "course/CourseTestSupport.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include "tools/BrowserListenComponent.h"
 #include "audio/AudioDataPlayer.h"
 #include "course/CourseTestSupport.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 namespace
 {

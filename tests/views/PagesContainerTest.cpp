@@ -4,8 +4,8 @@
 #include "views/PagesContainer.h"
 #include "views/LearnSentence.h"
 #include "app/window/MainComponent.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 namespace
 {

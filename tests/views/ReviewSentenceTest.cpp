@@ -7,8 +7,8 @@
 #include "course/CourseTestSupport.h"
 #include "views/ReviewSentence.h"
 #include "views/LearnSentence.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "prefs/VxLookAndFeel.h"
 
 namespace

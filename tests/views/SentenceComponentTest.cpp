@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "views/LearnSentence.h"
 
 namespace

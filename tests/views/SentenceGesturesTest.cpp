@@ -4,8 +4,8 @@
 #include "views/ViewTestSupport.h"
 #include "views/ThumbSentence.h"
 #include "views/LearnSentence.h"
-#include "app/window/CommandIds.h"
-#include "app/Globals.h"
+#include "base/CommandIds.h"
+#include "base/Globals.h"
 
 namespace
 {

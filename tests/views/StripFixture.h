@@ -4,7 +4,7 @@
 #include "course/CourseTestSupport.h"
 #include "views/ThumbsContainer.h"
 #include "app/window/MainComponent.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 
 // A course cut into `count` sentences end to end from sample 0, of
 // uneven lengths (the same every run), `seconds` long in all.

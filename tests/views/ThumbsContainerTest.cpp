@@ -2,7 +2,7 @@
 #include "views/StripFixture.h"
 #include "views/ViewTestSupport.h"
 #include "views/StripGeometry.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 #include "support/TestSupport.h"
 #include "course/FullDisk.h"
 #include "course/CourseFiles.h"
-#include "course/SafeFileWriter.h"
-#include "app/SystemData.h"
+#include "base/SafeFileWriter.h"
+#include "base/SystemData.h"
 
 namespace
 {

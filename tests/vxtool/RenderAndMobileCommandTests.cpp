@@ -2,7 +2,7 @@
 #include "audio/AudioFixtures.h"
 #include "support/TestSupport.h"
 #include "course/CourseTestSupport.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include "course/CourseTestSupport.h"
 #include "course/CourseModel.h"
 #include "workflow/MobileFile.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "course/CourseDates.h"
 #include "workflow/Statistics.h"
 

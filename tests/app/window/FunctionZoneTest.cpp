@@ -2,8 +2,8 @@
 #include "support/TestSupport.h"
 #include "course/CourseTestSupport.h"
 #include "app/window/FunctionZone.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 
 #include <cstdlib>
 

@@ -4,8 +4,8 @@
 #include "app/window/MainWindow.h"
 #include "app/window/MainComponent.h"
 #include "app/window/StatusBar.h"
-#include "app/Globals.h"
-#include "app/SystemData.h"
+#include "base/Globals.h"
+#include "base/SystemData.h"
 #include "course/CourseFiles.h"
 #include "workflow/CourseController.h"
 

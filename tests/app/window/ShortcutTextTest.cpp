@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
 #include "app/window/CommandCenter.h"
-#include "app/window/CommandIds.h"
+#include "base/CommandIds.h"
 #include "app/window/MainComponent.h"
-#include "app/window/SentenceMenu.h"
-#include "app/window/ShortcutText.h"
-#include "app/Globals.h"
+#include "views/SentenceMenu.h"
+#include "views/ShortcutText.h"
+#include "base/Globals.h"
 
 TEST (ShortcutText, NamesKeysAsTheirCaps)
 {

@@ -1,4 +1,4 @@
-#include "course/SafeFileWriter.h"
+#include "base/SafeFileWriter.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // Reads a zip package (".mvx", ".vxc") that may come from anyone. Its own
 // reader rather than JUCE's ZipFile, because the whole directory is checked

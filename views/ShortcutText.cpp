@@ -1,4 +1,4 @@
-#include "app/window/ShortcutText.h"
+#include "views/ShortcutText.h"
 
 String ShortcutText::describe (const KeyPress& key)
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 #include "prefs/VxLookAndFeel.h"
 
 namespace

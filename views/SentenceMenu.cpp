@@ -1,8 +1,8 @@
-#include "app/window/SentenceMenu.h"
-#include "app/window/CommandIds.h"
-#include "app/window/ShortcutText.h"
-#include "app/Dialogs.h"
-#include "app/Globals.h"
+#include "views/SentenceMenu.h"
+#include "base/CommandIds.h"
+#include "views/ShortcutText.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
 
 using namespace CommandIds;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The keys of a menu's commands as the keyboard's caps name them ("Ctrl+Z",
 // "Del, Backspace", "="), instead of the framework's lower-case words and its

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
-#include "course/DesktopTrash.h"
+#include "base/DesktopTrash.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "course/DesktopTrash.h"
+#include "base/DesktopTrash.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "course/PackageReader.h"
+#include "base/PackageReader.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The sentence context menu: command items of the process-wide command
 // manager, each with its name, key and enabled state. Context 0 is a strip

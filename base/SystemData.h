@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // Every user setting as a typed field, the study statistics, the saved
 // window, device and key-mapping states, and the installed translation.

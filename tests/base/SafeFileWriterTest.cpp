@@ -3,9 +3,9 @@
 #include "course/CourseTestSupport.h"
 #include "course/FullDisk.h"
 #include "course/CourseFiles.h"
-#include "course/SafeFileWriter.h"
-#include "app/SystemData.h"
-#include "app/Globals.h"
+#include "base/SafeFileWriter.h"
+#include "base/SystemData.h"
+#include "base/Globals.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The one way the program asks the learner anything modal: message boxes,
 // OK/Cancel and three-button questions, file choosers and modal dialogs.

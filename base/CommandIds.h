@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The fixed IDs of the main window's commands (0x2001 to 0x2049). Keys, the
 // function-zone buttons, the system menu and the sentence menu all reach

@@ -1,8 +1,8 @@
-#include "app/SystemData.h"
+#include "base/SystemData.h"
 #include "BinaryData.h"
-#include "course/SafeFileWriter.h"
-#include "course/SafeXml.h"
-#include "app/Dialogs.h"
+#include "base/SafeFileWriter.h"
+#include "base/SafeXml.h"
+#include "base/Dialogs.h"
 #include "prefs/VxLookAndFeel.h"
 
 #include <variant>

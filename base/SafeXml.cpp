@@ -1,4 +1,4 @@
-#include "course/SafeXml.h"
+#include "base/SafeXml.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // Parses XML that may come from anyone (course documents, package entries,
 // XML kept in the settings) without following it anywhere: the bytes are

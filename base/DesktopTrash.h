@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // The desktop's trash as freedesktop.org lays it out, so that file managers
 // list what the program threw away and can put it back:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JuceHeader.h"
+#include "base/JuceHeader.h"
 
 // One running vX per user. The first instance holds a per-user lock and
 // listens on a loopback port written, with a random token, into a private
