@@ -7,7 +7,7 @@
 #include "course/SubtitleSentences.h"
 #include "course/WaveformFile.h"
 #include "audio/FFmpegAudioFormat.h"
-#include "audio/FFmpegSubtitleStreams.h"
+#include "course/FFmpegSubtitleStreams.h"
 #include "audio/VxAudioFormats.h"
 #include "base/Globals.h"
 

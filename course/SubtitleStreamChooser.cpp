@@ -1,6 +1,6 @@
 #include "course/SubtitleStreamChooser.h"
 #include "base/Dialogs.h"
-#include "audio/FFmpegSubtitleStreams.h"
+#include "course/FFmpegSubtitleStreams.h"
 
 SubtitleStreamChooser::SubtitleStreamChooser (const StringArray& descriptions)
     : choices (descriptions),

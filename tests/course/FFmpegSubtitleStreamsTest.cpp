@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
-#include "audio/FFmpegSubtitleStreams.h"
+#include "course/FFmpegSubtitleStreams.h"
 #include "course/CourseFiles.h"
 #include "course/CourseImporter.h"
 #include "course/ExAudioFileReader.h"

@@ -1,4 +1,4 @@
-#include "audio/FFmpegSubtitleStreams.h"
+#include "course/FFmpegSubtitleStreams.h"
 #include "audio/FFmpegInput.h"
 
 extern "C"
