@@ -57,7 +57,7 @@ void vxApplication::initialise (const String&)
     formatManager = new AudioFormatManager();
     deviceManager = new AudioDeviceManager();
 
-    systemData = new SystemData (lookAndFeel.get());
+    systemData = new SystemData();
     // The interface language is known now: it may ask for another typeface.
     lookAndFeel->applyDefaultTypeface();
 

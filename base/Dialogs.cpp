@@ -147,8 +147,22 @@ int Dialogs::runModalDialog (DialogWindow::LaunchOptions& options)
     return options.runModal();
 }
 
-bool Dialogs::openWebPage (const String& address)
+bool Dialogs::isWebAddress (const String& address)
 {
+    const URL url (address.trim());
+    const auto scheme = url.getScheme().toLowerCase();
+    return address.trim().isNotEmpty() && (scheme == "http" || scheme == "https") && url.getDomain().isNotEmpty();
+}
+
+bool Dialogs::openWebPage (const String& untrimmed)
+{
+    // Nothing but a web page: addresses come from the settings file and from
+    // looked-up texts.
+    if (! isWebAddress (untrimmed))
+        return false;
+
+    const auto address = untrimmed.trim();
+
     if (responder != nullptr)
     {
         Request request;

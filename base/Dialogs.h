@@ -89,11 +89,13 @@ public:
     // that opened the menu).
     static int showMenu (PopupMenu menu);
 
-    // Opens a web address in the system's browser (under a responder:
-    // records the address and opens nothing). The address goes to the
-    // desktop's opener as one argument, never through a shell. False when
-    // the opener could not be started.
+    // Opens a web address (http or https, with a domain, surrounding spaces
+    // ignored) in the system's browser (under a responder: records the
+    // address and opens nothing). The address goes to the desktop's opener
+    // as one argument, never through a shell. False for anything that is not
+    // a web address and when the opener could not be started.
     static bool openWebPage (const String& address);
+    static bool isWebAddress (const String& address);
 
     // The options every modal dialog of the program shares: light grey
     // background, Escape closes, native title bar, centred.

@@ -3,7 +3,7 @@
 #include "base/SafeFileWriter.h"
 #include "base/SafeXml.h"
 #include "base/Dialogs.h"
-#include "prefs/VxLookAndFeel.h"
+#include "base/InterfaceTypeface.h"
 
 #include <variant>
 
@@ -288,7 +288,7 @@ namespace
     // The default of the two text fonts: the interface font at height 22.
     String defaultTextFontDescription()
     {
-        return VxLookAndFeel::getDefaultFont().withHeight (22.0f).toString();
+        return InterfaceTypeface::getDefaultFont().withHeight (22.0f).toString();
     }
 
     // The native text is Chinese whatever the interface language, and text
@@ -296,7 +296,7 @@ namespace
     // default is the interface font that Chinese would get.
     String defaultNativeFontDescription()
     {
-        const auto name = VxLookAndFeel::chooseTypefaceName (2, "zh", VxLookAndFeel::getInstalledTypefaceNames());
+        const auto name = InterfaceTypeface::chooseTypefaceName (2, "zh", InterfaceTypeface::getInstalledTypefaceNames());
         return Font (name, 22.0f, Font::plain).toString();
     }
 
@@ -321,7 +321,7 @@ File SystemData::getCourseFolder() { return getLibraryFolder().getChildFile ("co
 File SystemData::getMobileFolder() { return getLibraryFolder().getChildFile ("mobile"); }
 
 //==============================================================================
-SystemData::SystemData (LookAndFeel* lf) : lookAndFeel (lf)
+SystemData::SystemData()
 {
     PropertiesFile::Options options;
     options.storageFormat = PropertiesFile::storeAsCompressedBinary;
@@ -383,7 +383,7 @@ void SystemData::loadSettings()
 {
     // The interface language decides the default font, so read it first.
     language = properties->getValue ("Language", "2").getIntValue();
-    VxLookAndFeel::setInterfaceLanguage (language);
+    InterfaceTypeface::setInterfaceLanguage (language);
 
     for (auto& s : getSettings())
     {
@@ -429,7 +429,7 @@ void SystemData::resetAllSettings()
         }, s.field);
     }
 
-    VxLookAndFeel::setInterfaceLanguage (language);
+    InterfaceTypeface::setInterfaceLanguage (language);
     foreignFont = Font::fromString (defaultTextFontDescription());
     nativeFont = Font::fromString (defaultNativeFontDescription());
     saveSettings();
@@ -533,11 +533,9 @@ bool SystemData::setSettingText (const String& key, const String& text)
 void SystemData::installTranslation()
 {
     // A Latin typeface can't draw Chinese, and here no other face fills in
-    // the glyphs it lacks: the interface typeface follows the language.
-    VxLookAndFeel::setInterfaceLanguage (language);
-
-    if (auto* vxLook = dynamic_cast<VxLookAndFeel*> (lookAndFeel))
-        vxLook->applyDefaultTypeface();
+    // the glyphs it lacks: the interface typeface follows the language (the
+    // windows' look and feel applies it).
+    InterfaceTypeface::setInterfaceLanguage (language);
 
     const char* data = nullptr;
     int size = 0;

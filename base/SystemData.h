@@ -9,7 +9,7 @@
 class SystemData
 {
 public:
-    explicit SystemData (LookAndFeel* lookAndFeel);
+    SystemData();
     ~SystemData();
 
     //==============================================================================
@@ -31,7 +31,8 @@ public:
 
     // Installs the translation table chosen by `language` (1 English,
     // 2 Simplified Chinese, 3 Traditional Chinese; other values change
-    // nothing) and the interface typeface that can show that language.
+    // nothing) and tells the interface typeface the language; the look and
+    // feel of the windows then applies that typeface.
     void installTranslation();
 
     void startStudyTiming();
@@ -128,7 +129,6 @@ private:
 
     std::unique_ptr<PropertiesFile> properties;
     String translationText;
-    LookAndFeel* lookAndFeel = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SystemData)
 };

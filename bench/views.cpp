@@ -96,7 +96,7 @@ int main (int argc, char* argv[])
     commandManager = new ApplicationCommandManager();
     formatManager = new AudioFormatManager();
     registerVxAudioFormats (*formatManager);
-    systemData = new SystemData (&lookAndFeel);
+    systemData = new SystemData();
     lookAndFeel.applyDefaultTypeface();
 
     int result = 1;

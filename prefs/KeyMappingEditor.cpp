@@ -76,7 +76,7 @@ void KeyMappingEditor::ChangeKeyButton::paintButton (Graphics& g, bool isOver, b
         }
 
         g.setColour (isEnabled() ? Colours::black : Colour (0xff808080));
-        g.setFont (VxLookAndFeel::getDefaultFont().withHeight (16.0f));
+        g.setFont (InterfaceTypeface::getDefaultFont().withHeight (16.0f));
         g.drawFittedText (getName(), 3, 0, width - 6, height, Justification::centred, 1);
     }
     else
@@ -250,7 +250,7 @@ void KeyMappingEditor::ItemComponent::addKeyPressButton (const String& descripti
 
 void KeyMappingEditor::ItemComponent::paint (Graphics& g)
 {
-    g.setFont (VxLookAndFeel::getDefaultFont().withHeight (16.0f));
+    g.setFont (InterfaceTypeface::getDefaultFont().withHeight (16.0f));
     g.setColour (textColourOf (owner));
 
     const int firstButtonX = keyChangeButtons.isEmpty() ? getWidth() : keyChangeButtons.getFirst()->getX();
@@ -303,7 +303,7 @@ public:
 
     void paintItem (Graphics& g, int width, int height) override
     {
-        g.setFont (VxLookAndFeel::getDefaultFont().withHeight ((float) height * 0.6f).boldened());
+        g.setFont (InterfaceTypeface::getDefaultFont().withHeight ((float) height * 0.6f).boldened());
         g.setColour (textColourOf (owner));
         g.drawText (TRANS (categoryName), 2, 0, width - 2, height, Justification::centredLeft, true);
     }

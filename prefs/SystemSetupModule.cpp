@@ -7,7 +7,8 @@
 
 SystemSetupModule::SystemSetupModule()
 {
-    panel = new SystemSetupPanel (this);
+    panel = new SystemSetupPanel();
+    panel->onOtherEdit = [this] { markChanged(); };
     panel->addChangeListener (this);
 
     viewport.setViewedComponent (panel, true);
@@ -63,7 +64,7 @@ void SystemSetupModule::refreshTexts()
     cancelButton.setButtonText (TRANS ("Cancel"));
     resetButton.setButtonText (TRANS ("Reset all to defaults"));
     titleLabel.setText (TRANS ("Preferences panel"), dontSendNotification);
-    titleLabel.setFont (VxLookAndFeel::getDefaultFont().withHeight (26.0f).boldened());
+    titleLabel.setFont (InterfaceTypeface::getDefaultFont().withHeight (26.0f).boldened());
     setName (TRANS ("Preferences"));
     repaint();
 }

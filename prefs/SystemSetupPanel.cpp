@@ -1,5 +1,4 @@
 #include "prefs/SystemSetupPanel.h"
-#include "prefs/SystemSetupModule.h"
 #include "prefs/ColourBlockComponent.h"
 #include "prefs/LinearbarSliderWithoutMouseWheel.h"
 #include "prefs/VxLookAndFeel.h"
@@ -16,10 +15,10 @@ namespace
     constexpr int transWhenReviewRow = 51, transFirstRow = 52;
 }
 
-SystemSetupPanel::SystemSetupPanel (SystemSetupModule* owner)
-    : module (owner), sliderLook (std::make_unique<LookAndFeel_V2>())
+SystemSetupPanel::SystemSetupPanel()
+    : sliderLook (std::make_unique<LookAndFeel_V2>())
 {
-    typefaceNames = VxLookAndFeel::getInstalledTypefaceNames();
+    typefaceNames = InterfaceTypeface::getInstalledTypefaceNames();
     typefaceNames.sort (true);
 
     for (int r = 0; r < numRows; ++r)
@@ -106,7 +105,7 @@ int SystemSetupPanel::rowOf (Component* c) const
 //==============================================================================
 void SystemSetupPanel::refreshLabels()
 {
-    const auto font = VxLookAndFeel::getDefaultFont();
+    const auto font = InterfaceTypeface::getDefaultFont();
 
     for (int r = 0; r < numRows; ++r)
     {
@@ -194,8 +193,8 @@ void SystemSetupPanel::edited (int row)
     if (row == fbAutoLoopRow || row == transWhenReviewRow)
         updateDependentRows();
 
-    if (module != nullptr)
-        module->markChanged();
+    if (onOtherEdit != nullptr)
+        onOtherEdit();
 
     if (rowAt (row).changesLook)
         sendChangeMessage();

@@ -3,7 +3,6 @@
 #include "base/JuceHeader.h"
 #include "prefs/PreferenceRows.h"
 
-class SystemSetupModule;
 class LinearbarSliderWithoutMouseWheel;
 class ColourBlockComponent;
 
@@ -11,8 +10,8 @@ class ColourBlockComponent;
 // slider, a choice or a colour swatch) and a "Default" button, under nine
 // section headings. Every edit is written into the settings at once; edits
 // that change the look are also sent as a change message so that the views
-// follow while the learner is still choosing. The owning module is told of
-// every other edit.
+// follow while the learner is still choosing. onOtherEdit (set by the
+// owning window) is told of every other edit.
 class SystemSetupPanel : public Component,
                          public ChangeBroadcaster,
                          public ChangeListener,
@@ -21,8 +20,10 @@ class SystemSetupPanel : public Component,
                          public Button::Listener
 {
 public:
-    explicit SystemSetupPanel (SystemSetupModule* module);
+    SystemSetupPanel();
     ~SystemSetupPanel() override;
+
+    std::function<void()> onOtherEdit;
 
     // Puts every setting into its control (no notifications).
     void refreshAll();
@@ -54,7 +55,6 @@ private:
     int rowOf (Component*) const;
 
     StringArray typefaceNames;
-    SystemSetupModule* module;
     OwnedArray<Label> labels;
     OwnedArray<TextButton> defaultButtons;
     OwnedArray<LinearbarSliderWithoutMouseWheel> sliders;

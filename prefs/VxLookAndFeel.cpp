@@ -3,123 +3,9 @@
 #include "base/Globals.h"
 #include "audio/AlertSound.h"
 
-namespace
-{
-    std::atomic<int> interfaceLanguage { 2 }; // a first start shows the Chinese interface
-
-   #if JUCE_LINUX || JUCE_BSD
-    // The framework's font scan here skips TrueType collections (".ttc"), the
-    // form most Chinese typefaces come in (their faces also draw Latin text,
-    // unlike the single-file fallbacks). It reads them through links named
-    // ".ttf" in a folder of the user's cache.
-    void registerFontCollections()
-    {
-        const auto home = File::getSpecialLocation (File::userHomeDirectory);
-        const File folders[] = { File ("/usr/share/fonts"), File ("/usr/local/share/fonts"),
-                                 home.getChildFile (".local/share/fonts"), home.getChildFile (".fonts") };
-        Array<File> collections;
-
-        for (auto& folder : folders)
-            if (folder.isDirectory())
-                folder.findChildFiles (collections, File::findFiles, true, "*.ttc;*.TTC");
-
-        if (collections.isEmpty())
-            return;
-
-        const auto cache = SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
-        const auto cacheFolder = File::isAbsolutePath (cache) ? File (cache) : home.getChildFile (".cache");
-        const auto linkFolder = cacheFolder.getChildFile ("vx/font-collections");
-
-        linkFolder.deleteRecursively();
-
-        if (! linkFolder.createDirectory())
-            return;
-
-        for (int i = 0; i < collections.size(); ++i)
-        {
-            const auto link = linkFolder.getChildFile (String (i) + "-" + collections[i].getFileNameWithoutExtension() + ".ttf");
-            collections.getReference (i).createSymbolicLink (link, true);
-        }
-
-        Typeface::scanFolderForFonts (linkFolder);
-    }
-   #endif
-
-    const StringArray& installedTypefaceNames()
-    {
-        static const StringArray names = []
-        {
-           #if JUCE_LINUX || JUCE_BSD
-            registerFontCollections();
-           #endif
-            return Font::findAllTypefaceNames();
-        }();
-
-        return names;
-    }
-
-    String firstInstalled (std::initializer_list<const char*> candidates, const StringArray& installed)
-    {
-        for (auto* name : candidates)
-            if (installed.contains (name, true))
-                return name;
-
-        return {};
-    }
-}
-
-const StringArray& VxLookAndFeel::getInstalledTypefaceNames() { return installedTypefaceNames(); }
-
-void VxLookAndFeel::setInterfaceLanguage (int language) { interfaceLanguage = language; }
-int VxLookAndFeel::getInterfaceLanguage() { return interfaceLanguage; }
-
-bool VxLookAndFeel::isChineseLanguage (int language, const String& systemLanguage)
-{
-    return language == 2 || language == 3
-        || systemLanguage == "zh" || systemLanguage == "Chinese" || systemLanguage == "tw";
-}
-
-String VxLookAndFeel::chooseTypefaceName (int language, const String& systemLanguage,
-                                          const StringArray& installed)
-{
-    String name;
-
-    if (isChineseLanguage (language, systemLanguage))
-    {
-        if (language == 3)
-            name = firstInstalled ({ "Microsoft JhengHei", "Noto Sans CJK TC", "Source Han Sans TC" }, installed);
-
-        if (name.isEmpty())
-            name = firstInstalled ({ "Microsoft YaHei", "Noto Sans CJK SC", "Source Han Sans SC",
-                                     "WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Noto Sans CJK TC",
-                                     "Droid Sans Fallback", "AR PL UMing CN", "AR PL UKai CN" },
-                                   installed);
-    }
-    else
-    {
-        name = firstInstalled ({ "Verdana", "DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans" },
-                               installed);
-    }
-
-    return name.isNotEmpty() ? name : Font::getDefaultSansSerifFontName();
-}
-
-Font VxLookAndFeel::getDefaultFont()
-{
-    static const String systemLanguage = [] {
-        auto lang = SystemStats::getUserLanguage();
-        return lang.isNotEmpty() ? lang : String ("en");
-    }();
-
-    const int language = interfaceLanguage;
-    const bool chinese = isChineseLanguage (language, systemLanguage);
-    return Font (chooseTypefaceName (language, systemLanguage, installedTypefaceNames()),
-                 chinese ? 16.0f : 15.0f, Font::plain);
-}
-
 void VxLookAndFeel::applyDefaultTypeface()
 {
-    auto name = getDefaultFont().getTypefaceName();
+    auto name = InterfaceTypeface::getDefaultFont().getTypefaceName();
 
     if (name != defaultSansTypefaceName)
     {
@@ -147,14 +33,14 @@ Font VxLookAndFeel::getLabelFont (Label& label)
     auto font = label.getFont();
 
     if (font.getTypefaceName() == Font::getDefaultSansSerifFontName())
-        font.setTypefaceName (getDefaultFont().getTypefaceName());
+        font.setTypefaceName (InterfaceTypeface::getDefaultFont().getTypefaceName());
 
     return font;
 }
 
 Font VxLookAndFeel::getComboBoxFont (ComboBox& box)
 {
-    return getDefaultFont().withHeight (jmin (15.0f, (float) box.getHeight() * 0.85f));
+    return InterfaceTypeface::getDefaultFont().withHeight (jmin (15.0f, (float) box.getHeight() * 0.85f));
 }
 
 void VxLookAndFeel::refreshDefaultTypefaceFonts (Component& root)
@@ -191,10 +77,10 @@ VxLookAndFeel::VxLookAndFeel()
 }
 
 //==============================================================================
-Font VxLookAndFeel::getTextButtonFont (TextButton&, int) { return getDefaultFont(); }
-Font VxLookAndFeel::getAlertWindowMessageFont()          { return getDefaultFont(); }
-Font VxLookAndFeel::getAlertWindowFont()                 { return getDefaultFont(); }
-Font VxLookAndFeel::getPopupMenuFont()                   { return getDefaultFont(); }
+Font VxLookAndFeel::getTextButtonFont (TextButton&, int) { return InterfaceTypeface::getDefaultFont(); }
+Font VxLookAndFeel::getAlertWindowMessageFont()          { return InterfaceTypeface::getDefaultFont(); }
+Font VxLookAndFeel::getAlertWindowFont()                 { return InterfaceTypeface::getDefaultFont(); }
+Font VxLookAndFeel::getPopupMenuFont()                   { return InterfaceTypeface::getDefaultFont(); }
 
 void VxLookAndFeel::playAlertSound()
 {
@@ -206,7 +92,7 @@ void VxLookAndFeel::playAlertSound()
 
 Font VxLookAndFeel::getAlertWindowTitleFont()
 {
-    auto font = getDefaultFont();
+    auto font = InterfaceTypeface::getDefaultFont();
     return font.withHeight (font.getHeight() * 1.1f).boldened();
 }
 
@@ -265,7 +151,7 @@ void VxLookAndFeel::drawAlertBox (Graphics& g, AlertWindow& alert, const Rectang
             markArea = markArea.withTrimmedTop (area.getHeight() * 0.3f);
 
         g.setColour (Colours::white);
-        g.setFont (getDefaultFont().withHeight (area.getHeight() * 0.62f).boldened());
+        g.setFont (InterfaceTypeface::getDefaultFont().withHeight (area.getHeight() * 0.62f).boldened());
         g.drawText (mark, markArea, Justification::centred, false);
 
         iconSpace = 80;
@@ -313,7 +199,7 @@ void VxLookAndFeel::drawPopupMenuItem (Graphics& g, const Rectangle<int>& area, 
     if (! isActive)
         g.setOpacity (0.3f);
 
-    auto font = getDefaultFont();
+    auto font = InterfaceTypeface::getDefaultFont();
     const auto maxFontHeight = (float) area.getHeight() / 1.3f;
 
     if (font.getHeight() > maxFontHeight)
@@ -363,7 +249,7 @@ TextLayout VxLookAndFeel::layoutTooltipText (const String& text, Colour colour, 
 {
     AttributedString s;
     s.setJustification (Justification::centred);
-    s.append (text, getDefaultFont(), colour);
+    s.append (text, InterfaceTypeface::getDefaultFont(), colour);
 
     TextLayout tl;
     tl.createLayoutWithBalancedLineLengths (s, maxWidth);

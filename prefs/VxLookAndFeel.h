@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/JuceHeader.h"
+#include "base/InterfaceTypeface.h"
 
 // The application's look and feel: LookAndFeel_V3 with one default font that
 // can show the interface's language, and a few drawing methods of its own.
@@ -8,26 +8,6 @@ class VxLookAndFeel : public LookAndFeel_V3
 {
 public:
     VxLookAndFeel();
-
-    // The font of the user interface. Chinese (by the "Language" setting or by
-    // the system's language) takes an installed CJK typeface at height 16;
-    // otherwise "Verdana" when installed, else a common sans face, at height 15.
-    static Font getDefaultFont();
-
-    // The typeface chosen for a language: `interfaceLanguage` as the
-    // "Language" setting (1 English, 2 and 3 Chinese), `systemLanguage` as
-    // an ISO 639 name; `installed` lists the installed typeface names.
-    static String chooseTypefaceName (int interfaceLanguage, const String& systemLanguage,
-                                      const StringArray& installed);
-    static bool isChineseLanguage (int interfaceLanguage, const String& systemLanguage);
-
-    // The installed typeface names (found once; here also the faces of
-    // TrueType collections).
-    static const StringArray& getInstalledTypefaceNames();
-
-    // Told by the settings store whenever the "Language" setting is read.
-    static void setInterfaceLanguage (int language);
-    static int getInterfaceLanguage();
 
     // Makes the default font's typeface the default sans-serif typeface.
     void applyDefaultTypeface();

@@ -37,7 +37,7 @@ public:
         }
 
         g.setColour (header.findColour (TableHeaderComponent::textColourId));
-        g.setFont (VxLookAndFeel::getDefaultFont().withHeight ((float) height * 0.5f).boldened());
+        g.setFont (InterfaceTypeface::getDefaultFont().withHeight ((float) height * 0.5f).boldened());
         g.drawFittedText (columnName, area, Justification::centredLeft, 1);
     }
 };
@@ -52,7 +52,7 @@ CourseManagerPanel::CourseManagerPanel (const String& openCourseName, Time today
     : openCourse (openCourseName)
 {
     summaryLabel = std::make_unique<Label>();
-    summaryLabel->setFont (VxLookAndFeel::getDefaultFont().withHeight (19.0f));
+    summaryLabel->setFont (InterfaceTypeface::getDefaultFont().withHeight (19.0f));
     addAndMakeVisible (*summaryLabel);
 
     table.setModel (this);
@@ -185,7 +185,7 @@ void CourseManagerPanel::paintCell (Graphics& g, int rowNumber, int columnId, in
         return;
 
     g.setColour (getRowTextColour (rowNumber));
-    g.setFont (VxLookAndFeel::getDefaultFont().withHeight (18.0f));
+    g.setFont (InterfaceTypeface::getDefaultFont().withHeight (18.0f));
 
     const auto justification = columnId == 1 || columnId == 5 || columnId == 6 ? Justification::centredRight
                                                                                 : Justification::centred;
@@ -243,7 +243,7 @@ void CourseManagerPanel::fitSummaryFont()
 {
     // Height 19 unless the longest line would wrap (long labels in English):
     // then smaller, so that every bucket keeps one line.
-    const auto font = VxLookAndFeel::getDefaultFont().withHeight (19.0f);
+    const auto font = InterfaceTypeface::getDefaultFont().withHeight (19.0f);
     const auto border = summaryLabel->getBorderSize();
     const auto available = (float) (summaryLabel->getWidth() - border.getLeftAndRight() - 4);
     float widest = 0.0f;
@@ -309,7 +309,7 @@ void CourseManagerPanel::showNotes (int row)
     editor->setScrollBarThickness (12);
     editor->setColour (TextEditor::backgroundColourId, Colour (0xfff5f5f5));
     editor->setAlpha (0.85f);
-    editor->setFont (VxLookAndFeel::getDefaultFont().withHeight (20.0f));
+    editor->setFont (InterfaceTypeface::getDefaultFont().withHeight (20.0f));
     editor->setText (notes, false);
     editor->setSize (400, 300);
 

@@ -12,7 +12,6 @@
 #include "course/CourseModel.h"
 #include "base/SafeFileWriter.h"
 #include "views/PageSentence.h"
-#include "workflow/CourseController.h"
 
 using namespace CourseIds;
 
@@ -70,7 +69,7 @@ namespace
     bool isWhiteSpace (juce_wchar c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 }
 
-NoteEditor::NoteEditor (CourseController& c)
+NoteEditor::NoteEditor (Controller& c)
     : controller (c)
 {
     setName (TRANS ("Take notes and retell"));

@@ -2,7 +2,7 @@
 
 #include "base/JuceHeader.h"
 
-class CourseController;
+class CourseModel;
 class AudioDataPlayer;
 class AudioRecorder;
 class RecordingThumbnail;
@@ -22,7 +22,21 @@ class NoteEditor : public Component,
                    private Slider::Listener
 {
 public:
-    explicit NoteEditor (CourseController& controller);
+    // What the note book asks of the course workflow (the course controller
+    // implements it).
+    class Controller
+    {
+    public:
+        virtual ~Controller() = default;
+        virtual CourseModel& getModel() noexcept = 0;
+        virtual void updateNoteIndicator() = 0;
+        virtual void goToPreviousSentence() = 0;
+        virtual void goToNextSentence() = 0;
+        virtual bool isPlaybackActive() const = 0;
+        virtual void stopPlayback() = 0;
+    };
+
+    explicit NoteEditor (Controller& controller);
     ~NoteEditor() override;
 
     // Adds the window to the desktop (title bar, close button, always on
@@ -133,7 +147,7 @@ private:
     void enableRecordingControls (bool enabled);
     void showFinishedPlay();
 
-    CourseController& controller;
+    Controller& controller;
     // The program's keys work in this window too (F4 closes it).
     KeyPressMappingSet* keyMappings = nullptr;
     String titleAtOpen, notesAtOpen;

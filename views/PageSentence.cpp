@@ -1,5 +1,4 @@
 #include "views/PageSentence.h"
-#include "app/window/CommandCenter.h"
 #include "base/CommandIds.h"
 #include "views/SentenceMenu.h"
 #include "base/Globals.h"
@@ -63,7 +62,7 @@ void TextLabel::TextEditorWithMenu::performPopupMenuAction (int menuItemId)
         case googleTranslateItem:
         case baiduTranslateItem:
         case wikipediaItem:
-            CommandCenter::openWebPage (getLookUpAddress (menuItemId, selection));
+            Dialogs::openWebPage (getLookUpAddress (menuItemId, selection));
             break;
 
         case clozeItem:

@@ -1,7 +1,5 @@
 #include "views/PopupMenuComponent.h"
 #include "views/SentenceMenu.h"
-#include "workflow/CourseController.h"
-#include "workflow/Statistics.h"
 
 PopupMenuComponent::PopupMenuComponent()
 {
@@ -73,14 +71,8 @@ void PopupMenuComponent::mouseUp (const MouseEvent& e)
 
 void PopupMenuComponent::mouseEnter (const MouseEvent&)
 {
-    // The counts change as the day's review goes on: read them afresh.
-    if (controller != nullptr)
-    {
-        auto& model = controller->getModel();
-        setTooltip (Statistics::getMissionText (controller->getDueCourses().size(),
-                                                model.isCourseOpen() && ! model.isLearningMode(),
-                                                controller->getDueSentenceCount()));
-    }
+    if (missionText != nullptr)
+        setTooltip (missionText());
 
     setBounds (getX() - 3, getY() - 3, size + 6, size + 6);
 }

@@ -2,8 +2,6 @@
 
 #include "base/JuceHeader.h"
 
-class CourseController;
-
 // The floating round button over the pages area: it shows the loop state,
 // can be dragged aside, opens the sentence menu when clicked, and tells
 // today's mission in its tooltip.
@@ -14,8 +12,9 @@ public:
     PopupMenuComponent();
     ~PopupMenuComponent() override;
 
-    // The controller whose due lists make the mission (not owned).
-    void setController (CourseController* c) noexcept { controller = c; }
+    // Today's mission for the tooltip, asked afresh whenever the mouse
+    // comes over the button (the counts change as the day's review goes on).
+    std::function<String()> missionText;
 
     // The picture for the two loop toggles of the mixer window.
     void setLoopState (bool sentenceLoopOn, bool courseLoopOn);
@@ -32,7 +31,6 @@ public:
     static constexpr int size = 64;
 
 private:
-    CourseController* controller = nullptr;
     ComponentDragger dragger;
     bool dragged = false;
     bool sentenceLoop = false;

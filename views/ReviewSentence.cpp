@@ -4,7 +4,6 @@
 #include "base/Globals.h"
 #include "base/SystemData.h"
 
-const String ReviewSentence::separatorCharacters (" .,?\"'!-/%@()+-*\\&#:;^=|$[]{}");
 
 //==============================================================================
 TransTextEditor::TransTextEditor (ReviewSentence& owner)
@@ -42,7 +41,7 @@ void TransTextEditor::mouseDoubleClick (const MouseEvent&)
 
 //==============================================================================
 ReviewSentence::ReviewSentence (AudioThumbnail& thumbnailToUse, int start, int end, bool due)
-    : PageSentence (thumbnailToUse, start, end), triesLeft (getAllowedTries()), isDue (due)
+    : PageSentence (thumbnailToUse, start, end), answer (getAllowedTries()), isDue (due)
 {
     answerEditor = std::make_unique<TransTextEditor> (*this);
     answerEditor->setReadOnly (true);
@@ -125,20 +124,7 @@ void ReviewSentence::applyTextStyle()
 //==============================================================================
 bool ReviewSentence::answerMatches() const
 {
-    return answerEditor->getText().trim() == foreignLabel->getText().trim();
-}
-
-int ReviewSentence::firstDifference (const String& reference, const String& typed)
-{
-    const int n = jmin (reference.length(), typed.length());
-    auto a = reference.getCharPointer();
-    auto b = typed.getCharPointer();
-
-    for (int i = 0; i < n; ++i)
-        if (a.getAndAdvance() != b.getAndAdvance())
-            return i;
-
-    return jmax (0, n);
+    return ReviewAnswer::matches (foreignLabel->getText(), answerEditor->getText());
 }
 
 void ReviewSentence::markFirstDifference (int from)
@@ -154,22 +140,7 @@ void ReviewSentence::markFirstDifference (int from)
     if (editor.isShowing())
         editor.grabKeyboardFocus();
 
-    const auto typed = editor.getText().trim();
-    int end = typed.length();
-
-    for (int i = jmax (0, from); i < typed.length(); ++i)
-    {
-        if (separatorCharacters.containsChar (typed[i]))
-        {
-            end = i;
-            break;
-        }
-    }
-
-    if (end == from)
-        end = from + 1;
-
-    editor.setHighlightedRegion ({ from, jmax (from, end) });
+    editor.setHighlightedRegion (ReviewAnswer::wordAt (editor.getText().trim(), from));
 }
 
 void ReviewSentence::lockAnswer()
@@ -277,7 +248,7 @@ void ReviewSentence::textEditorEscapeKeyPressed (TextEditor& editor)
 
     answerEditor->setText ({}, false);
     lockAnswer();
-    triesLeft = getAllowedTries();
+    answer.restart (getAllowedTries());
 }
 
 void ReviewSentence::reportReviewed (bool counted)
@@ -285,48 +256,34 @@ void ReviewSentence::reportReviewed (bool counted)
     callListeners ([this, counted] (SentenceComponent::Listener& l) { l.sentenceReviewed (this, counted); });
 }
 
-void ReviewSentence::reportFailureOnce()
-{
-    if (failureReported || ! isTypedReviewCounted())
-        return;
-
-    failureReported = true;
-    callListeners ([this] (SentenceComponent::Listener& l) { l.sentenceReviewFailed (this); });
-}
-
 void ReviewSentence::checkAnswer()
 {
-    --triesLeft;
+    const auto verdict = answer.check (foreignLabel->getText(), answerEditor->getText(), isTypedReviewCounted());
 
-    if (triesLeft >= 0 && answerMatches())
+    switch (verdict.outcome)
     {
-        lockAnswer();
-        reportReviewed (isTypedReviewCounted() && ! failureReported);
-        return;
-    }
+        case ReviewAnswer::Outcome::right:
+        case ReviewAnswer::Outcome::rightAfterTheTries:
+            lockAnswer();
+            reportReviewed (verdict.countedAsKnown);
+            return;
 
-    const auto firstWrong = [this] { return firstDifference (foreignLabel->getText().trim(),
-                                                             answerEditor->getText().trim()); };
+        case ReviewAnswer::Outcome::wrongTryAgain:
+            getLookAndFeel().playAlertSound();
+            markFirstDifference (verdict.firstWrong);
+            return;
 
-    if (triesLeft > 0)
-    {
-        getLookAndFeel().playAlertSound();
-        markFirstDifference (firstWrong());
-        return;
-    }
-
-    if (answerMatches())
-    {
-        lockAnswer();
-        reportReviewed (false);
-        return;
+        case ReviewAnswer::Outcome::lastTryFailed:
+            break;
     }
 
     // The last try failed: it counts as a failure once, whether the learner
     // tries again, cancels or starts over with Escape.
     getLookAndFeel().playAlertSound();
     Component::SafePointer<ReviewSentence> safeThis (this);
-    reportFailureOnce();
+
+    if (verdict.reportFailure)
+        callListeners ([this] (SentenceComponent::Listener& l) { l.sentenceReviewFailed (this); });
 
     if (safeThis == nullptr)
         return;
@@ -340,7 +297,7 @@ void ReviewSentence::checkAnswer()
 
     if (tryAgain)
     {
-        markFirstDifference (firstWrong());
+        markFirstDifference (verdict.firstWrong);
         return;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/PageSentence.h"
+#include "views/ReviewAnswer.h"
 
 class ReviewSentence;
 
@@ -64,17 +65,10 @@ public:
     // next separator character), or the single character there.
     void markFirstDifference (int from);
 
-    int getTriesLeft() const noexcept { return triesLeft; }
+    int getTriesLeft() const noexcept { return answer.getTriesLeft(); }
 
     TransTextEditor& getAnswerEditor() const noexcept { return *answerEditor; }
     TextButton& getInterpretButton() const noexcept { return *interpretButton; }
-
-    // The characters that end a word when the wrong word is marked.
-    static const String separatorCharacters;
-
-    // The index of the first character at which the typed text differs from
-    // the reference (the shorter length when one is the start of the other).
-    static int firstDifference (const String& reference, const String& typed);
 
     void applyTextStyle() override;
     void resized() override;
@@ -86,17 +80,13 @@ public:
 private:
     void checkAnswer();
     void reportReviewed (bool counted);
-    void reportFailureOnce();
     static bool isTypedReviewCounted();
     static int getAllowedTries();
 
     std::unique_ptr<TransTextEditor> answerEditor;
     std::unique_ptr<TextButton> interpretButton;
-    int triesLeft = 2;
+    ReviewAnswer answer;
     bool isDue = false;
-    // The last try failed and was reported: whatever follows (Cancel,
-    // Escape, a later right answer) doesn't count it as known.
-    bool failureReported = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReviewSentence)
 };

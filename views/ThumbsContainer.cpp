@@ -7,6 +7,7 @@ using namespace StripGeometry;
 ThumbsContainer::ThumbsContainer()
 {
     timeScale = std::make_unique<TimeScaleComponent>();
+    timeScale->onZoom = [this] (bool zoomIn, int stripX) { zoomStrip (zoomIn, stripX); };
     addAndMakeVisible (timeScale.get());
 
     playCursor.setAlwaysOnTop (true);

@@ -1,6 +1,5 @@
 #include "views/TimeScaleComponent.h"
 #include "views/StripGeometry.h"
-#include "views/ThumbsContainer.h"
 #include "base/CommandIds.h"
 #include "base/SystemData.h"
 #include "views/ShortcutText.h"
@@ -97,8 +96,8 @@ void TimeScaleComponent::paint (Graphics& g)
 
 void TimeScaleComponent::mouseWheelMove (const MouseEvent& e, const MouseWheelDetails& wheel)
 {
-    if (auto* strip = findParentComponentOfClass<ThumbsContainer>())
-        strip->zoomStrip (wheel.deltaY > 0, getX() + e.x);
+    if (onZoom != nullptr)
+        onZoom (wheel.deltaY > 0, getX() + e.x);
 }
 
 void TimeScaleComponent::mouseUp (const MouseEvent& e)

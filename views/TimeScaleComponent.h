@@ -29,6 +29,10 @@ public:
     // (1:05.250 for 65.25 s).
     static String formatLabel (double seconds);
 
+    // Called by the mouse wheel over the ruler: zoom in (true) or out,
+    // keeping the strip's x position `stripX` in place.
+    std::function<void (bool zoomIn, int stripX)> onZoom;
+
     void paint (Graphics&) override;
     void mouseWheelMove (const MouseEvent&, const MouseWheelDetails&) override;
     void mouseUp (const MouseEvent&) override;

@@ -3,14 +3,12 @@
 #include "base/Globals.h"
 #include "audio/VxAudioFormats.h"
 #include "base/SystemData.h"
-#include "prefs/VxLookAndFeel.h"
 
 ToolServices::ToolServices()
 {
-    lookAndFeel = std::make_unique<VxLookAndFeel>();
     formatManager = new AudioFormatManager();
     registerVxAudioFormats (*formatManager);
-    systemData = new SystemData (lookAndFeel.get());
+    systemData = new SystemData();
     Dialogs::setResponder (this);
 }
 

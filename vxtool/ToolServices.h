@@ -4,7 +4,6 @@
 #include "base/Dialogs.h"
 
 class SystemData;
-class VxLookAndFeel;
 
 // The process-wide services a vxtool command needs to run the program's own
 // code without a window: the format manager, the settings, and a dialog
@@ -17,6 +16,4 @@ public:
 
 private:
     int answer (const Dialogs::Request& request) override;
-
-    std::unique_ptr<VxLookAndFeel> lookAndFeel;
 };

@@ -1,7 +1,5 @@
 #include "workflow/CourseController.h"
 #include "base/CommandIds.h"
-#include "app/window/FunctionZone.h"
-#include "app/window/StatusBar.h"
 #include "audio/AudioRender.h"
 #include "audio/MixerAndLoopPanel.h"
 #include "base/Dialogs.h"
@@ -15,9 +13,9 @@
 #include "views/StripGeometry.h"
 #include "views/ThumbsContainer.h"
 #include "workflow/MobileFile.h"
+#include "workflow/Statistics.h"
 #include "tools/NoteEditor.h"
 #include "prefs/SystemSetupModule.h"
-#include "app/window/CommandCenter.h"
 
 using namespace CourseIds;
 
@@ -52,11 +50,11 @@ CourseController::CourseController()
 
     if (systemData != nullptr)
     {
-        playbackSpeed = snapSpeed (systemData->playbackSpeed);
-        speedClimbOn = systemData->speedClimb;
+        sequence.playbackSpeed = PlaybackSequence::snapSpeed (systemData->playbackSpeed);
+        sequence.speedClimbOn = systemData->speedClimb;
     }
 
-    player->setSpeed (playbackSpeed);
+    player->setSpeed (sequence.playbackSpeed);
 }
 
 CourseController::~CourseController()
@@ -90,17 +88,21 @@ void CourseController::attachComponent (Component* component)
     {
         pages = p;
         pages->setSentences (&model->getPageSentences());
-        pages->getPopupButton().setController (this);
+        pages->getPopupButton().missionText = [this]
+        {
+            return Statistics::getMissionText (getDueCourses().size(),
+                                               model->isCourseOpen() && ! model->isLearningMode(),
+                                               getDueSentenceCount());
+        };
     }
-    else if (auto* bar = dynamic_cast<StatusBar*> (component))
-    {
-        statusBar = bar;
+}
+
+void CourseController::setWindow (CourseWindow* w)
+{
+    window = w;
+
+    if (window != nullptr)
         showSpeed();
-    }
-    else if (auto* zone = dynamic_cast<FunctionZone*> (component))
-    {
-        functionZone = zone;
-    }
 }
 
 void CourseController::setViewports (Viewport* thumbs, Viewport* sentences)
@@ -134,8 +136,8 @@ bool CourseController::openCourse (const File& xmlFile)
     if (pages != nullptr)
         pages->resetLayout();
 
-    if (statusBar != nullptr)
-        statusBar->clearNote();
+    if (window != nullptr)
+        window->clearStatusNote();
 
     showCourseFields();
     updateWindowTitle (true);
@@ -209,13 +211,13 @@ void CourseController::showCourseFields()
 {
     const int index = model->getCurrentIndex();
 
-    setStatusField (StatusBar::unfamiliarCount, model->getSentenceProperty (-1, TotalNeedReview).toString());
-    setStatusField (StatusBar::sentenceCount, String (model->getNumSentences()));
-    setStatusField (StatusBar::sentenceNumber, String (index + 1));
-    setStatusField (StatusBar::sentenceLength, CourseDates::formatTimeText (model->getCurrentSentenceLength()));
-    setStatusField (StatusBar::playPosition,
+    setStatusField (CourseWindow::unfamiliarCount, model->getSentenceProperty (-1, TotalNeedReview).toString());
+    setStatusField (CourseWindow::sentenceCount, String (model->getNumSentences()));
+    setStatusField (CourseWindow::sentenceNumber, String (index + 1));
+    setStatusField (CourseWindow::sentenceLength, CourseDates::formatTimeText (model->getCurrentSentenceLength()));
+    setStatusField (CourseWindow::playPosition,
                     CourseDates::formatTimeText (index > 0 ? model->getSentenceStart (index) / courseSampleRate : 0.0));
-    setStatusField (StatusBar::courseLength, CourseDates::formatTimeText (model->getCourseLengthSeconds()));
+    setStatusField (CourseWindow::courseLength, CourseDates::formatTimeText (model->getCourseLengthSeconds()));
 }
 
 bool CourseController::openNextDueCourse()
@@ -253,8 +255,8 @@ void CourseController::closeCourse()
     model->clearCourse();
     SystemData::getTempFolder().deleteRecursively();
 
-    if (statusBar != nullptr)
-        statusBar->clearFields();
+    if (window != nullptr)
+        window->clearStatusFields();
 
     if (strip != nullptr)
         strip->setMono (true);
@@ -265,8 +267,8 @@ void CourseController::closeCourse()
         pages->getPopupButton().setLoopState (false, false);
     }
 
-    if (functionZone != nullptr)
-        functionZone->setButtonHighlighted (FunctionZone::notesButton, false);
+    if (window != nullptr)
+        window->showNotesPresent (false);
 
     showPlaybackTime (0.0);
     updateWindowTitle (false);
@@ -278,10 +280,7 @@ void CourseController::closeCourse()
     if (strip != nullptr)
         strip->resized();
 
-    playCount = 0;
-    courseLoopOn = false;
-    courseLoopTimes = 2;
-    courseLoopCount = 0;
+    sequence.resetForNewCourse();
 
     commandStatusChanged();
 }
@@ -482,8 +481,8 @@ void CourseController::archiveCourse()
         // Said once the course is closed, without a box to answer.
         closeCourse();
 
-        if (statusBar != nullptr && note.isNotEmpty())
-            statusBar->showNote (note);
+        if (window != nullptr && note.isNotEmpty())
+            window->showStatusNote (note);
 
         return;
     }
@@ -557,8 +556,8 @@ void CourseController::finishReview()
     const bool nextOpened = openNextDueCourse();
 
     // What the day's review did, under the next due course if one opened.
-    if (statusBar != nullptr)
-        statusBar->showNote (note);
+    if (window != nullptr)
+        window->showStatusNote (note);
 
     if (! nextOpened)
         Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Congratulations!"),
@@ -640,8 +639,8 @@ void CourseController::scrollToCurrentSentence (bool scrollStrip, bool scrollPag
 
 void CourseController::setStatusField (int field, const String& text)
 {
-    if (statusBar != nullptr)
-        statusBar->setField (field, text);
+    if (window != nullptr)
+        window->showStatusField (field, text);
 }
 
 void CourseController::sentenceInserted (int index)
@@ -670,26 +669,24 @@ void CourseController::layoutSentences()
 
 void CourseController::updateWindowTitle (bool showCourse)
 {
-    auto* window = statusBar != nullptr ? statusBar->findParentComponentOfClass<DocumentWindow>() : nullptr;
-
     if (window == nullptr)
         return;
 
     const auto waveform = CourseFiles::getTempCourseFile (TempCourseFileKind::waveform);
     const auto name = model->getSentenceProperty (-1, CourseName).toString();
 
-    window->setName (showCourse ? makeWindowTitle (name, waveform, model->isLearningMode())
-                                : String (vxApplicationName));
+    window->showWindowTitle (showCourse ? makeWindowTitle (name, waveform, model->isLearningMode())
+                                        : String (vxApplicationName));
 }
 
 void CourseController::updateNoteIndicator()
 {
-    if (functionZone == nullptr)
+    if (window == nullptr)
         return;
 
     const auto retell = CourseFiles::getTempCourseFile (TempCourseFileKind::retell);
     const bool hasNotes = model->getSentenceProperty (-1, Notes).toString().isNotEmpty()
                           || (retell.existsAsFile() && retell.getSize() > 3);
 
-    functionZone->setButtonHighlighted (FunctionZone::notesButton, hasNotes);
+    window->showNotesPresent (hasNotes);
 }

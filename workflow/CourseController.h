@@ -3,14 +3,14 @@
 #include "course/CourseModel.h"
 #include "audio/AudioSentencesPlayer.h"
 #include "audio/LoopController.h"
+#include "tools/NoteEditor.h"
+#include "workflow/CourseWindow.h"
+#include "workflow/PlaybackSequence.h"
 
 class MixerAndLoopPanel;
-class NoteEditor;
 class SystemSetupModule;
 class ThumbsContainer;
 class PagesContainer;
-class StatusBar;
-class FunctionZone;
 
 // Drives the life of the open course: opens it into the views (strip,
 // pages, status bar, window title) with its sentence player and mixer
@@ -26,6 +26,7 @@ class FunctionZone;
 class CourseController : public CourseModel::Controller,
                          public AudioSentencesPlayer::Listener,
                          public LoopController,
+                         public NoteEditor::Controller,
                          private ChangeListener,
                          private MultiTimer
 {
@@ -33,7 +34,7 @@ public:
     CourseController();
     ~CourseController() override;
 
-    CourseModel& getModel() noexcept { return *model; }
+    CourseModel& getModel() noexcept override { return *model; }
     AudioSentencesPlayer& getPlayer() noexcept { return *player; }
     // The mixer and loop window of the open course (null without a course).
     MixerAndLoopPanel* getMixerPanel() const noexcept { return mixerPanel.get(); }
@@ -47,17 +48,17 @@ public:
     // repetitions), or plays on from where it is.
     void togglePlayback();
     // Playing, or pausing between two plays of a sentence.
-    bool isPlaybackActive() const;
+    bool isPlaybackActive() const override;
 
     // Tells the controller of a view it drives; recognises the strip
-    // container, the pages container, the status bar and the function zone.
+    // container and the pages container.
     void attachComponent (Component* component);
     void setViewports (Viewport* thumbsViewport, Viewport* sentencesViewport);
 
     ThumbsContainer* getStripContainer() const noexcept { return strip; }
     PagesContainer* getPagesContainer() const noexcept { return pages; }
-    StatusBar* getStatusBar() const noexcept { return statusBar; }
-    FunctionZone* getFunctionZone() const noexcept { return functionZone; }
+    // The window around the course (not owned; nullptr without one).
+    void setWindow (CourseWindow* window);
 
     //==============================================================================
     // Loads a course XML and sets up its views; false when the model could
@@ -128,8 +129,8 @@ public:
     void goToStartOfCurrentSentence();
     void goToFirstSentence();
     void goToLastSentence();
-    void goToPreviousSentence();
-    void goToNextSentence();
+    void goToPreviousSentence() override;
+    void goToNextSentence() override;
     void pageUp();
     void pageDown();
 
@@ -145,18 +146,15 @@ public:
     // s + (1 - s)(k - 1)/(N - 1). The pauses between repetitions last the
     // interval factor times the played duration (length / speed).
     void changePlaybackSpeed (double delta); // the slower and faster commands
-    // The speed rounded to its 0.05 steps inside 0.5 - 1.5 (1.0 for nonsense).
-    static double snapSpeed (double speed);
-    static double climbSpeed (double setSpeed, int play, int plays);
     // The speed that play `play` (1 = the first) of the current sentence gets.
-    double getSpeedOfPlay (int play) const;
+    double getSpeedOfPlay (int play) const { return sequence.speedOfPlay (play); }
 
     //==============================================================================
     // The playback state (for the commands, the mixer and tests).
-    bool isSentenceLoopOn() const noexcept { return sentenceLoopOn; }
-    bool isCourseLoopOn() const noexcept { return courseLoopOn; }
-    int getCourseLoopTimes() const noexcept { return courseLoopTimes; }
-    int getPlayCount() const noexcept { return playCount; }
+    bool isSentenceLoopOn() const noexcept { return sequence.sentenceLoopOn; }
+    bool isCourseLoopOn() const noexcept { return sequence.courseLoopOn; }
+    int getCourseLoopTimes() const noexcept { return sequence.courseLoopTimes; }
+    int getPlayCount() const noexcept { return sequence.getPlayCount(); }
     bool isPausing() const { return isTimerRunning (intervalTimer); }
     // The last pause between repetitions as the controller timed it: how long
     // it was meant to last (the sentence's length times the interval factor)
@@ -198,14 +196,14 @@ public:
 
     //==============================================================================
     // LoopController
-    int getSentenceLoopTimes() const override { return sentenceLoopTimes; }
-    double getIntervalFactor() const override { return intervalFactor; }
+    int getSentenceLoopTimes() const override { return sequence.sentenceLoopTimes; }
+    double getIntervalFactor() const override { return sequence.intervalFactor; }
     void setSentenceLoop (bool on, int times, double factor) override;
-    void setCourseLoop (bool on) override { courseLoopOn = on; }
-    void setCourseLoopTimes (int times) override { courseLoopTimes = times; }
-    double getPlaybackSpeed() const override { return playbackSpeed; }
+    void setCourseLoop (bool on) override { sequence.courseLoopOn = on; }
+    void setCourseLoopTimes (int times) override { sequence.courseLoopTimes = times; }
+    double getPlaybackSpeed() const override { return sequence.playbackSpeed; }
     void setPlaybackSpeed (double speed) override;
-    bool isSpeedClimbOn() const override { return speedClimbOn; }
+    bool isSpeedClimbOn() const override { return sequence.speedClimbOn; }
     void setSpeedClimb (bool on) override;
     void updateLoopIndicators() override;
     void waveformGainChanged() override;
@@ -249,33 +247,20 @@ private:
     int appliedLanguage = 0;
     ThumbsContainer* strip = nullptr;
     PagesContainer* pages = nullptr;
-    StatusBar* statusBar = nullptr;
-    FunctionZone* functionZone = nullptr;
+    CourseWindow* window = nullptr;
     Viewport* thumbsViewport = nullptr;
     Viewport* sentencesViewport = nullptr;
 
     Array<File> dueCourses;
     int dueSentenceCount = 0;
 
-    // The playback sequencing (the loop values outlive the mixer window).
-    bool savedSentenceLoopOn = false;
-    int savedSentenceLoopTimes = 1;
-    double savedIntervalFactor = 1.0;
-    int courseLoopTimes = 2;
-    int courseLoopCount = 0;
-    bool courseLoopOn = false;
-    int sentenceLoopTimes = 3;
-    int playCount = 0;
+    // The playback sequencing (the loop values outlive the mixer window);
+    // the timing of the pause between repetitions and the speed of the
+    // play before it.
+    PlaybackSequence sequence;
     uint32 intervalStartMs = 0;
     uint32 lastPauseMs = 0;
     double lastPauseTargetMs = 0.0;
-    double intervalFactor = 0.9;
-    bool sentenceLoopOn = false;
-    // Between "Dictate on" and "Dictate off" (the saved values are in use).
-    bool dictating = false;
-    // The listening speed and the climb; the speed of the play before a pause.
-    double playbackSpeed = 1.0;
-    bool speedClimbOn = false;
     double pauseSpeed = 1.0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CourseController)

@@ -3,7 +3,6 @@
 #include "base/Dialogs.h"
 #include "base/Globals.h"
 #include "base/SystemData.h"
-#include "app/window/StatusBar.h"
 #include "audio/AudioRender.h"
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
@@ -124,8 +123,8 @@ void CourseController::generateCourseware()
 
     end ({});
 
-    if (statusBar != nullptr)
-        statusBar->showNote (TRANS ("Courseware saved: %1").replace ("%1", target.getFullPathName()));
+    if (window != nullptr)
+        window->showStatusNote (TRANS ("Courseware saved: %1").replace ("%1", target.getFullPathName()));
 }
 
 bool CourseController::loadCourseware (const File& packageFile)

@@ -28,7 +28,7 @@ double CourseController::getThumbSeconds (int index) const
 //==============================================================================
 void CourseController::goToSentence (int target)
 {
-    playCount = 0;
+    sequence.restartSentence();
     const bool wasActive = isPlaybackActive();
 
     loadSentenceIntoPlayer (target);

@@ -1,7 +1,5 @@
 #include "workflow/CourseController.h"
 #include "base/CommandIds.h"
-#include "app/window/FunctionZone.h"
-#include "app/window/StatusBar.h"
 #include "audio/AudioRender.h"
 #include "audio/MixerAndLoopPanel.h"
 #include "base/Dialogs.h"
@@ -31,7 +29,7 @@ void CourseController::cueCurrentSentence (bool reload, const double& seconds)
         if (isTimerRunning (intervalTimer))
         {
             stopTimer (intervalTimer);
-            playCount = 0;
+            sequence.restartSentence();
             playSentence (0.0);
         }
     }
@@ -53,7 +51,7 @@ void CourseController::loadSentenceIntoPlayer (int index)
 
 void CourseController::playSentence (double seconds)
 {
-    player->setSpeed (getSpeedOfPlay (playCount + 1));
+    player->setSpeed (sequence.speedOfNextPlay());
     player->play (seconds);
 }
 
@@ -83,8 +81,8 @@ void CourseController::togglePlayback()
 
 void CourseController::playbackStarted (AudioSentencesPlayer*)
 {
-    if (functionZone != nullptr)
-        functionZone->setPlaying (true);
+    if (window != nullptr)
+        window->showPlaying (true);
 
     stopTimer (intervalTimer);
     startTimer (positionTimer, timerPeriodMs);
@@ -92,8 +90,8 @@ void CourseController::playbackStarted (AudioSentencesPlayer*)
 
 void CourseController::playbackStopped (AudioSentencesPlayer*)
 {
-    if (functionZone != nullptr)
-        functionZone->setPlaying (false);
+    if (window != nullptr)
+        window->showPlaying (false);
 
     stopTimer (positionTimer);
     stopTimer (intervalTimer);
@@ -104,47 +102,39 @@ void CourseController::playbackFinished (AudioSentencesPlayer*)
     stopTimer (positionTimer);
     stopTimer (intervalTimer);
 
-    if (sentenceLoopOn && ++playCount <= sentenceLoopTimes)
-    {
-        pauseSpeed = player->getSpeed();
-        intervalStartMs = Time::getMillisecondCounter();
-        startTimer (intervalTimer, timerPeriodMs);
-        return;
-    }
-
-    const int count = model->getNumSentences();
     const int index = model->getCurrentIndex();
-    playCount = 0;
 
-    if (index < count - 1)
+    switch (sequence.playEnded (index, model->getNumSentences()))
     {
-        loadSentenceIntoPlayer (index + 1);
-        playSentence (0.0);
-        model->highlightSentence (index + 1, true);
-        showPlaybackTime (getThumbSeconds (index + 1));
-        startTimer (positionTimer, timerPeriodMs);
-    }
-    else
-    {
-        loadSentenceIntoPlayer (0);
+        case PlaybackSequence::Step::pauseThenRepeat:
+            pauseSpeed = player->getSpeed();
+            intervalStartMs = Time::getMillisecondCounter();
+            startTimer (intervalTimer, timerPeriodMs);
+            return;
 
-        if (courseLoopOn)
-            ++courseLoopCount;
+        case PlaybackSequence::Step::playNext:
+            loadSentenceIntoPlayer (index + 1);
+            playSentence (0.0);
+            model->highlightSentence (index + 1, true);
+            showPlaybackTime (getThumbSeconds (index + 1));
+            startTimer (positionTimer, timerPeriodMs);
+            break;
 
-        if (courseLoopOn && courseLoopCount < courseLoopTimes)
-        {
+        case PlaybackSequence::Step::playFirstAgain:
+            loadSentenceIntoPlayer (0);
             playSentence (0.0);
             startTimer (positionTimer, timerPeriodMs);
-        }
-        else
-        {
+            model->highlightSentence (0, true);
+            showPlaybackTime (0.0);
+            break;
+
+        case PlaybackSequence::Step::stopAtFirst:
+            loadSentenceIntoPlayer (0);
             player->stop();
             player->getTransport().setPosition (0.0);
-            courseLoopCount = 0;
-        }
-
-        model->highlightSentence (0, true);
-        showPlaybackTime (0.0);
+            model->highlightSentence (0, true);
+            showPlaybackTime (0.0);
+            break;
     }
 
     commandStatusChanged();
@@ -160,10 +150,9 @@ void CourseController::timerCallback (int timerID)
 
 void CourseController::intervalTimerCallback()
 {
-    const double length = player->getTransport().getLengthInSeconds();
     const uint32 elapsedMs = Time::getMillisecondCounter() - intervalStartMs;
     // The pause follows the duration the learner heard.
-    const double targetMs = length / pauseSpeed * 1000.0 * intervalFactor;
+    const double targetMs = sequence.pauseTargetMs (player->getTransport().getLengthInSeconds(), pauseSpeed);
 
     if ((double) elapsedMs < targetMs)
         return;
@@ -172,7 +161,7 @@ void CourseController::intervalTimerCallback()
     lastPauseMs = elapsedMs;
     lastPauseTargetMs = targetMs;
 
-    if (playCount < sentenceLoopTimes)
+    if (sequence.repeatsAfterPause())
     {
         playSentence (0.0);
         startTimer (positionTimer, timerPeriodMs);
@@ -191,7 +180,7 @@ void CourseController::positionTimerCallback()
     if (strip != nullptr)
         strip->setCursorX (x);
 
-    setStatusField (StatusBar::playPosition, CourseDates::formatTimeText (StripGeometry::pixelsToSeconds (x)));
+    setStatusField (CourseWindow::playPosition, CourseDates::formatTimeText (StripGeometry::pixelsToSeconds (x)));
 
     if (thumbsViewport != nullptr)
     {
@@ -207,19 +196,7 @@ void CourseController::positionTimerCallback()
 //==============================================================================
 void CourseController::dictateOn()
 {
-    // A second "Dictate on" keeps the values saved by the first.
-    if (! dictating)
-    {
-        savedSentenceLoopOn = sentenceLoopOn;
-        savedSentenceLoopTimes = sentenceLoopTimes;
-        savedIntervalFactor = intervalFactor;
-        dictating = true;
-    }
-
-    playCount = 0;
-    intervalFactor = systemData != nullptr ? systemData->dictateInterval : 1.0;
-    sentenceLoopOn = true;
-    sentenceLoopTimes = 100;
+    sequence.dictateOn (systemData != nullptr ? systemData->dictateInterval : 1.0);
 
     if (isTimerRunning (intervalTimer))
     {
@@ -230,23 +207,14 @@ void CourseController::dictateOn()
 
 void CourseController::dictateOff()
 {
-    // Without a "Dictate on" before it there is nothing to bring back.
-    if (dictating)
-    {
-        sentenceLoopOn = savedSentenceLoopOn;
-        sentenceLoopTimes = savedSentenceLoopTimes;
-        intervalFactor = savedIntervalFactor;
-        dictating = false;
-    }
-
-    playCount = 0;
+    sequence.dictateOff();
 }
 
 void CourseController::setSentenceLoop (bool on, int times, double factor)
 {
-    sentenceLoopOn = on;
-    sentenceLoopTimes = times;
-    intervalFactor = factor;
+    sequence.sentenceLoopOn = on;
+    sequence.sentenceLoopTimes = times;
+    sequence.intervalFactor = factor;
 }
 
 void CourseController::updateLoopIndicators()
@@ -261,75 +229,49 @@ void CourseController::showPlaybackTime (double seconds)
     if (strip != nullptr)
         strip->setCursorTime (seconds);
 
-    setStatusField (StatusBar::playPosition, CourseDates::formatTimeText (seconds));
-    setStatusField (StatusBar::sentenceLength, CourseDates::formatTimeText (model->getCurrentSentenceLength()));
-    setStatusField (StatusBar::sentenceNumber, String (model->getCurrentIndex() + 1));
+    setStatusField (CourseWindow::playPosition, CourseDates::formatTimeText (seconds));
+    setStatusField (CourseWindow::sentenceLength, CourseDates::formatTimeText (model->getCurrentSentenceLength()));
+    setStatusField (CourseWindow::sentenceNumber, String (model->getCurrentIndex() + 1));
 }
 
 //==============================================================================
-double CourseController::snapSpeed (double speed)
-{
-    if (! std::isfinite (speed) || speed <= 0.0)
-        return 1.0;
-
-    return jlimit (0.5, 1.5, std::round (speed * 20.0) / 20.0);
-}
-
-double CourseController::climbSpeed (double setSpeed, int play, int plays)
-{
-    if (plays <= 1)
-        return setSpeed;
-
-    const int k = jlimit (1, plays, play);
-    return setSpeed + (1.0 - setSpeed) * (double) (k - 1) / (double) (plays - 1);
-}
-
-double CourseController::getSpeedOfPlay (int play) const
-{
-    // Dictation repeats at the learner's speed: its 100 plays are no climb.
-    if (speedClimbOn && sentenceLoopOn && ! dictating)
-        return climbSpeed (playbackSpeed, play, sentenceLoopTimes);
-
-    return playbackSpeed;
-}
-
 void CourseController::setPlaybackSpeed (double speed)
 {
-    playbackSpeed = snapSpeed (speed);
+    sequence.playbackSpeed = PlaybackSequence::snapSpeed (speed);
 
     if (systemData != nullptr)
-        systemData->playbackSpeed = playbackSpeed;
+        systemData->playbackSpeed = sequence.playbackSpeed;
 
     // Heard at once, also in the middle of a play.
-    player->setSpeed (getSpeedOfPlay (playCount + 1));
+    player->setSpeed (sequence.speedOfNextPlay());
 
     if (mixerPanel != nullptr)
-        mixerPanel->showSpeed (playbackSpeed, speedClimbOn);
+        mixerPanel->showSpeed (sequence.playbackSpeed, sequence.speedClimbOn);
 
     showSpeed();
 }
 
 void CourseController::changePlaybackSpeed (double delta)
 {
-    setPlaybackSpeed (playbackSpeed + delta);
+    setPlaybackSpeed (sequence.playbackSpeed + delta);
 }
 
 void CourseController::setSpeedClimb (bool on)
 {
-    speedClimbOn = on;
+    sequence.speedClimbOn = on;
 
     if (systemData != nullptr)
         systemData->speedClimb = on;
 
     if (! player->isPlaying())
-        player->setSpeed (getSpeedOfPlay (playCount + 1));
+        player->setSpeed (sequence.speedOfNextPlay());
 
     if (mixerPanel != nullptr)
-        mixerPanel->showSpeed (playbackSpeed, speedClimbOn);
+        mixerPanel->showSpeed (sequence.playbackSpeed, sequence.speedClimbOn);
 }
 
 void CourseController::showSpeed()
 {
-    if (statusBar != nullptr)
-        statusBar->setSpeed (playbackSpeed);
+    if (window != nullptr)
+        window->showSpeed (sequence.playbackSpeed);
 }

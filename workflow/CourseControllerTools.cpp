@@ -3,8 +3,6 @@
 #include "workflow/CourseController.h"
 #include "base/Globals.h"
 #include "base/SystemData.h"
-#include "app/window/CommandCenter.h"
-#include "app/window/StatusBar.h"
 #include "prefs/SystemSetupModule.h"
 #include "prefs/VxLookAndFeel.h"
 #include "tools/FilesBrowsePanel.h"
@@ -73,19 +71,16 @@ void CourseController::applyChangedPreferences()
     if (systemData != nullptr)
         systemData->installTranslation();
 
+    // The typeface that can show the language.
+    if (auto* look = dynamic_cast<VxLookAndFeel*> (&LookAndFeel::getDefaultLookAndFeel()))
+        look->applyDefaultTypeface();
+
     const int language = systemData != nullptr ? systemData->language : 0;
     const bool newLanguage = language != appliedLanguage;
     appliedLanguage = language;
 
-    if (newLanguage && commandManager != nullptr)
-        CommandCenter::retranslateCommands (*commandManager);
-
-    if (statusBar != nullptr)
-    {
-        statusBar->updateTextColour();
-        statusBar->updateTexts();
-        statusBar->repaint();
-    }
+    if (window != nullptr)
+        window->preferencesApplied (newLanguage);
 
     // The file browser, and the labels of every window in the interface
     // typeface of the language.

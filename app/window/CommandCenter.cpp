@@ -313,9 +313,9 @@ bool CommandCenter::perform (const InvocationInfo& info)
 
         case aboutWindow:  AnimateSplash::open(); break;
 
-        case faq:              openWebPage (systemData != nullptr ? systemData->faqUrl : String()); break;
-        case helpDocument:     openWebPage (systemData != nullptr ? systemData->helpDocumentUrl : String()); break;
-        case shareAndDiscuss:  openWebPage (systemData != nullptr ? systemData->shareAndDiscussUrl : String()); break;
+        case faq:              Dialogs::openWebPage (systemData != nullptr ? systemData->faqUrl : String()); break;
+        case helpDocument:     Dialogs::openWebPage (systemData != nullptr ? systemData->helpDocumentUrl : String()); break;
+        case shareAndDiscuss:  Dialogs::openWebPage (systemData != nullptr ? systemData->shareAndDiscussUrl : String()); break;
 
         case coursesManager:
             stopPlayer();
@@ -519,19 +519,7 @@ PopupMenu CommandCenter::createSystemMenu()
 void CommandCenter::showSystemMenu()
 {
     if (Dialogs::showMenu (createSystemMenu()) == officialWebsiteItem)
-        openWebPage (systemData != nullptr ? systemData->officialWebsiteUrl : String());
-}
-
-bool CommandCenter::openWebPage (const String& address)
-{
-    const URL url (address.trim());
-    const auto scheme = url.getScheme().toLowerCase();
-
-    // Nothing but a web page: the address comes from the settings file.
-    if (address.trim().isEmpty() || ! (scheme == "http" || scheme == "https") || url.getDomain().isEmpty())
-        return false;
-
-    return Dialogs::openWebPage (address.trim());
+        Dialogs::openWebPage (systemData != nullptr ? systemData->officialWebsiteUrl : String());
 }
 
 //==============================================================================

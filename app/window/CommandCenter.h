@@ -54,10 +54,6 @@ public:
     // current language), keeping every key mapping.
     static void retranslateCommands (ApplicationCommandManager&);
 
-    // Opens a web page of the maker in the browser. The addresses are
-    // settings; an empty one opens nothing, and only http and https
-    // addresses are opened.
-    static bool openWebPage (const String& address);
 
     // The player of "Replay current sentence" (null until first used).
     AudioDataPlayer* getReplayPlayer() const noexcept { return replayPlayer.get(); }

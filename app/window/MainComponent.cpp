@@ -89,8 +89,10 @@ MainComponent::MainComponent()
     layout.setItemLayout (1, 4, 4, 4);
     layout.setItemLayout (2, 1, -1.0, -0.8);
 
-    for (auto* component : std::initializer_list<Component*> { strip, pages, statusBar.get(), functionZone.get() })
+    for (auto* component : std::initializer_list<Component*> { strip, pages })
         controller->attachComponent (component);
+
+    controller->setWindow (this);
 
     controller->setViewports (thumbsViewport.get(), sentencesViewport.get());
     pages->resetLayout();
@@ -131,6 +133,7 @@ MainComponent::~MainComponent()
     if (commandManager != nullptr)
         commandManager->setFirstCommandTarget (nullptr);
 
+    controller->setWindow (nullptr);
     statusBar.reset();
     functionZone.reset();
     commandCenter.reset();
@@ -239,4 +242,33 @@ void MainComponent::itemDropped (const SourceDetails& details)
 bool MainComponent::shouldDrawDragImageWhenOver()
 {
     return true;
+}
+
+//==============================================================================
+void MainComponent::showStatusField (int field, const String& text) { statusBar->setField (field, text); }
+void MainComponent::clearStatusFields()                              { statusBar->clearFields(); }
+void MainComponent::showStatusNote (const String& note)              { statusBar->showNote (note); }
+void MainComponent::clearStatusNote()                                { statusBar->clearNote(); }
+void MainComponent::showSpeed (double speed)                         { statusBar->setSpeed (speed); }
+void MainComponent::showPlaying (bool playing)                       { functionZone->setPlaying (playing); }
+
+void MainComponent::showNotesPresent (bool present)
+{
+    functionZone->setButtonHighlighted (FunctionZone::notesButton, present);
+}
+
+void MainComponent::showWindowTitle (const String& title)
+{
+    if (auto* window = findParentComponentOfClass<DocumentWindow>())
+        window->setName (title);
+}
+
+void MainComponent::preferencesApplied (bool newLanguage)
+{
+    if (newLanguage && commandManager != nullptr)
+        CommandCenter::retranslateCommands (*commandManager);
+
+    statusBar->updateTextColour();
+    statusBar->updateTexts();
+    statusBar->repaint();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/JuceHeader.h"
+#include "workflow/CourseWindow.h"
 
 class CourseController;
 class CommandCenter;
@@ -16,7 +17,8 @@ class LayoutBarWithBorder;
 // the command center, and opens audio files dropped on it.
 class MainComponent : public Component,
                       public FileDragAndDropTarget,
-                      public DragAndDropTarget
+                      public DragAndDropTarget,
+                      private CourseWindow
 {
 public:
     // The scrolling view of the pages; keeps the floating menu button at its
@@ -68,6 +70,16 @@ public:
     bool shouldDrawDragImageWhenOver() override;
 
 private:
+    void showStatusField (int field, const String& text) override;
+    void clearStatusFields() override;
+    void showStatusNote (const String& note) override;
+    void clearStatusNote() override;
+    void showSpeed (double speed) override;
+    void showPlaying (bool playing) override;
+    void showNotesPresent (bool present) override;
+    void showWindowTitle (const String& title) override;
+    void preferencesApplied (bool newLanguage) override;
+
     StretchableLayoutManager layout;
     std::unique_ptr<ThumbsViewport> thumbsViewport;
     std::unique_ptr<SentencesViewport> sentencesViewport;

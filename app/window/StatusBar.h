@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/JuceHeader.h"
+#include "workflow/CourseWindow.h"
 
 // The row at the bottom of the main area: on the left the current sentence's
 // number and length and the unfamiliar and total sentence counts, on the
@@ -16,12 +17,12 @@ class StatusBar : public Component,
 public:
     enum Field
     {
-        unfamiliarCount = 0,
-        sentenceCount = 1,
-        sentenceNumber = 2,
-        sentenceLength = 3,
-        playPosition = 4,
-        courseLength = 5
+        unfamiliarCount = CourseWindow::unfamiliarCount,
+        sentenceCount = CourseWindow::sentenceCount,
+        sentenceNumber = CourseWindow::sentenceNumber,
+        sentenceLength = CourseWindow::sentenceLength,
+        playPosition = CourseWindow::playPosition,
+        courseLength = CourseWindow::courseLength
     };
 
     StatusBar();

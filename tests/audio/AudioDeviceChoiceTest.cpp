@@ -45,8 +45,7 @@ TEST (AudioDeviceChoice, OpensStereoOutMonoInAndOffersChannelPairs)
     // As the learner sees it (on the dialogs' light grey), in each language.
     for (int language : { 2, 3, 1 })
     {
-        systemData->language = language;
-        systemData->installTranslation();
+        services.useLanguage (language);
         auto shown = AudioDeviceChoice::createSelector (*deviceManager);
         Image picture (Image::RGB, shown->getWidth(), shown->getHeight(), true);
         Graphics g (picture);

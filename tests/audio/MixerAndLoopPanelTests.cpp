@@ -310,7 +310,7 @@ TEST (MixerAndLoopPanel, PhotographedInEachLanguage)
         systemData->language = language;
         systemData->installTranslation();
         // The interface font of the language, as the program sets it up.
-        VxLookAndFeel::setInterfaceLanguage (language);
+        InterfaceTypeface::setInterfaceLanguage (language);
         VxLookAndFeel lookAndFeel;
         lookAndFeel.applyDefaultTypeface();
         LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);

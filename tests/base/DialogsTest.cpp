@@ -35,3 +35,45 @@ TEST (Dialogs, ModalDialogContentIsOfferedThenDeleted)
     EXPECT_EQ (content.getComponent(), nullptr);
     EXPECT_EQ (responder.last().title, "Preferences");
 }
+
+TEST (Dialogs, WebPagesOpenOnlyWebAddresses)
+{
+    ScriptedResponder browser; // records the pages instead of starting a browser
+
+    // Nothing set (the default), or anything but a web page: nothing opens.
+    for (auto address : { "", "   ", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.org/", "/usr/bin/xterm",
+                          "http://" })
+        EXPECT_FALSE (Dialogs::openWebPage (address)) << address;
+
+    EXPECT_TRUE (browser.requests.empty());
+
+    EXPECT_TRUE (Dialogs::openWebPage (" https://example.org/faq#top "));
+    ASSERT_EQ (browser.requests.size(), 1u);
+    EXPECT_EQ (browser.last().kind, Dialogs::Kind::webPage);
+    EXPECT_EQ (browser.last().text, "https://example.org/faq#top");
+}
+
+// The address reaches the desktop's opener as one argument: shell syntax in
+// it (a looked-up text, an address from the settings file) runs nothing.
+TEST (Dialogs, AWebAddressNeverPassesThroughAShell)
+{
+    const auto bin = File::createTempFile ("bin");
+    ASSERT_TRUE (bin.createDirectory());
+    const auto received = bin.getChildFile ("received");
+    const auto marker = bin.getChildFile ("ran");
+    const auto opener = bin.getChildFile ("xdg-open");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + received.getFullPathName() + "'\n", false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+
+    const auto path = SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
+
+    const String address ("https://example.org/wiki/$(touch%20" + marker.getFullPathName() + ")\"`touch " + marker.getFullPathName() + "`");
+    EXPECT_TRUE (Dialogs::openWebPage (address));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return received.existsAsFile() && received.getSize() > 0; }, 30000));
+
+    setenv ("PATH", path.toRawUTF8(), 1);
+    EXPECT_EQ (received.loadFileAsString(), "1|" + address);
+    EXPECT_FALSE (marker.exists());
+    bin.deleteRecursively();
+}

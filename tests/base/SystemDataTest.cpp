@@ -52,7 +52,7 @@ TEST_F (SettingsFixture, FreshStartHasEveryDefaultAndWritesOnlyTheFirstUseDate)
 
         EXPECT_EQ (s.mainWindowState, "fs 50, 50, 800, 600");
         EXPECT_FLOAT_EQ (s.foreignFont.getHeight(), 22.0f);
-        EXPECT_EQ (s.foreignFont.getTypefaceName(), VxLookAndFeel::getDefaultFont().getTypefaceName());
+        EXPECT_EQ (s.foreignFont.getTypefaceName(), InterfaceTypeface::getDefaultFont().getTypefaceName());
         EXPECT_EQ (SystemData::getSettingKeys().size(), 60);
     }
 

@@ -356,7 +356,7 @@ TEST (PreferencesEndToEnd, LanguageChangesRelabelEverythingWithoutEmptyBoxes)
                     if (dynamic_cast<ComboBox*> (&parent) != nullptr)
                     {
                         EXPECT_EQ (look.getLabelFont (*label).getTypefaceName(),
-                                   VxLookAndFeel::getDefaultFont().getTypefaceName()) << label->getText();
+                                   InterfaceTypeface::getDefaultFont().getTypefaceName()) << label->getText();
                     }
                 }
 

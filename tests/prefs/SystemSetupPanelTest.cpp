@@ -19,7 +19,7 @@ TEST (SystemSetupPanel, AStoredTypefaceThatIsNotInstalledIsKept)
     ScopedServices services;
     const String absent ("Microsoft YaHei");
 
-    if (VxLookAndFeel::getInstalledTypefaceNames().contains (absent))
+    if (InterfaceTypeface::getInstalledTypefaceNames().contains (absent))
         GTEST_SKIP() << absent << " is installed here";
 
     systemData->foreignFont = Font (absent, 24.0f, Font::plain);

@@ -21,16 +21,16 @@ TEST (VxLookAndFeel, TypefaceFollowsTheInterfaceAndSystemLanguage)
     };
 
     for (auto& c : cases)
-        EXPECT_EQ (VxLookAndFeel::chooseTypefaceName (c.language, c.system, *c.installed), String (c.expected))
+        EXPECT_EQ (InterfaceTypeface::chooseTypefaceName (c.language, c.system, *c.installed), String (c.expected))
             << c.language << " " << c.system;
 
-    EXPECT_EQ (VxLookAndFeel::chooseTypefaceName (1, "en", {}), Font::getDefaultSansSerifFontName());
+    EXPECT_EQ (InterfaceTypeface::chooseTypefaceName (1, "en", {}), Font::getDefaultSansSerifFontName());
 }
 
 TEST (VxLookAndFeel, DefaultFontShowsChineseOnThisMachine)
 {
-    VxLookAndFeel::setInterfaceLanguage (2);
-    auto font = VxLookAndFeel::getDefaultFont();
+    InterfaceTypeface::setInterfaceLanguage (2);
+    auto font = InterfaceTypeface::getDefaultFont();
     EXPECT_FLOAT_EQ (font.getHeight(), 16.0f);
     EXPECT_TRUE (Font::findAllTypefaceNames().contains (font.getTypefaceName())) << font.getTypefaceName();
 
@@ -46,10 +46,10 @@ TEST (VxLookAndFeel, DefaultFontShowsChineseOnThisMachine)
         EXPECT_FALSE (outline.isEmpty()) << "glyph " << i;
     }
 
-    VxLookAndFeel::setInterfaceLanguage (1);
+    InterfaceTypeface::setInterfaceLanguage (1);
     if (! SystemStats::getUserLanguage().startsWith ("zh"))
     {
-        EXPECT_FLOAT_EQ (VxLookAndFeel::getDefaultFont().getHeight(), 15.0f);
+        EXPECT_FLOAT_EQ (InterfaceTypeface::getDefaultFont().getHeight(), 15.0f);
     }
 }
 
@@ -108,7 +108,7 @@ TEST (VxLookAndFeel, ChineseTypefacesDrawLatinTextToo)
     // for Chinese has outlines for English as well; so has the default font
     // of the native text in the English interface.
     ScopedServices services (false, 1);
-    const auto name = VxLookAndFeel::chooseTypefaceName (2, "zh", VxLookAndFeel::getInstalledTypefaceNames());
+    const auto name = InterfaceTypeface::chooseTypefaceName (2, "zh", InterfaceTypeface::getInstalledTypefaceNames());
 
     for (auto& font : { Font (name, 16.0f, Font::plain), systemData->nativeFont })
     {
@@ -153,12 +153,12 @@ namespace
 // real bold face, Latin and Chinese characters alike.
 TEST (VxLookAndFeel, BoldTextIsBoldInEveryLanguage)
 {
-    const auto& installed = VxLookAndFeel::getInstalledTypefaceNames();
+    const auto& installed = InterfaceTypeface::getInstalledTypefaceNames();
 
     for (int language : { 1, 2, 3 })
     {
         SCOPED_TRACE (language);
-        const auto name = VxLookAndFeel::chooseTypefaceName (language, "en", installed);
+        const auto name = InterfaceTypeface::chooseTypefaceName (language, "en", installed);
 
         // How the views ask for it: the default sans-serif face (the
         // default look's), made bold.
@@ -187,9 +187,9 @@ TEST (VxLookAndFeel, ChinesePrefersATypefaceWithBold)
     const StringArray both { "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans CJK TC", "DejaVu Sans" };
     const StringArray wqyOnly { "WenQuanYi Micro Hei", "DejaVu Sans" };
 
-    EXPECT_EQ (VxLookAndFeel::chooseTypefaceName (2, "en", both), "Noto Sans CJK SC");
-    EXPECT_EQ (VxLookAndFeel::chooseTypefaceName (3, "en", both), "Noto Sans CJK TC");
-    EXPECT_EQ (VxLookAndFeel::chooseTypefaceName (1, "zh", both), "Noto Sans CJK SC");
-    EXPECT_EQ (VxLookAndFeel::chooseTypefaceName (2, "en", wqyOnly), "WenQuanYi Micro Hei");
-    EXPECT_EQ (VxLookAndFeel::chooseTypefaceName (3, "en", wqyOnly), "WenQuanYi Micro Hei");
+    EXPECT_EQ (InterfaceTypeface::chooseTypefaceName (2, "en", both), "Noto Sans CJK SC");
+    EXPECT_EQ (InterfaceTypeface::chooseTypefaceName (3, "en", both), "Noto Sans CJK TC");
+    EXPECT_EQ (InterfaceTypeface::chooseTypefaceName (1, "zh", both), "Noto Sans CJK SC");
+    EXPECT_EQ (InterfaceTypeface::chooseTypefaceName (2, "en", wqyOnly), "WenQuanYi Micro Hei");
+    EXPECT_EQ (InterfaceTypeface::chooseTypefaceName (3, "en", wqyOnly), "WenQuanYi Micro Hei");
 }

@@ -43,14 +43,18 @@ ScopedServices::ScopedServices (bool withAudioDevice, int language)
         AudioDeviceChoice::openDevice (*deviceManager, nullptr); // as the program opens it
     }
 
-    systemData = new SystemData (lookAndFeel.get());
+    systemData = new SystemData();
+    lookAndFeel->applyDefaultTypeface();
 
     if (systemData->language != language)
-    {
-        systemData->language = language;
-        systemData->installTranslation();
-        VxLookAndFeel::setInterfaceLanguage (language);
-    }
+        useLanguage (language);
+}
+
+void ScopedServices::useLanguage (int language)
+{
+    systemData->language = language;
+    systemData->installTranslation();
+    lookAndFeel->applyDefaultTypeface();
 }
 
 ScopedServices::~ScopedServices()

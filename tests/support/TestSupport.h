@@ -74,6 +74,10 @@ public:
     explicit ScopedServices (bool withAudioDevice = false, int language = 1);
     ~ScopedServices();
 
+    // Switches the interface language as the program does: the translation
+    // table, then the typeface that can show it.
+    void useLanguage (int language);
+
 private:
     std::unique_ptr<VxLookAndFeel> lookAndFeel;
 };

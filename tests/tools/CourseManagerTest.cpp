@@ -143,9 +143,7 @@ TEST (CourseManager, ShowsTheLibraryWithColoursAndSummary)
 
     for (int language : { 1, 2, 3 })
     {
-        systemData->language = language;
-        systemData->installTranslation();
-        VxLookAndFeel::setInterfaceLanguage (language);
+        services.useLanguage (language);
         CourseManagerPanel shown (openOne().name);
         shown.getTable().selectRow (1);
         photograph (shown, String ("course-manager-") + (language == 1 ? "en" : language == 2 ? "zh-hans" : "zh-hant") + ".png");

@@ -601,7 +601,7 @@ TEST (PlaybackSequencing, SpeedCommandsStepTheSpeedEverywhere)
     for (int k = 1; k <= 5; ++k)
         EXPECT_NEAR (controller.getSpeedOfPlay (k), expected[k - 1], 1e-9) << k;
 
-    EXPECT_DOUBLE_EQ (CourseController::climbSpeed (0.6, 1, 1), 0.6);
+    EXPECT_DOUBLE_EQ (PlaybackSequence::climbSpeed (0.6, 1, 1), 0.6);
     controller.dictateOn();
     EXPECT_DOUBLE_EQ (controller.getSpeedOfPlay (3), 0.6);
     controller.dictateOff();

@@ -1,0 +1,115 @@
+#include "base/InterfaceTypeface.h"
+
+namespace
+{
+    std::atomic<int> interfaceLanguage { 2 }; // a first start shows the Chinese interface
+
+   #if JUCE_LINUX || JUCE_BSD
+    // The framework's font scan here skips TrueType collections (".ttc"), the
+    // form most Chinese typefaces come in (their faces also draw Latin text,
+    // unlike the single-file fallbacks). It reads them through links named
+    // ".ttf" in a folder of the user's cache.
+    void registerFontCollections()
+    {
+        const auto home = File::getSpecialLocation (File::userHomeDirectory);
+        const File folders[] = { File ("/usr/share/fonts"), File ("/usr/local/share/fonts"),
+                                 home.getChildFile (".local/share/fonts"), home.getChildFile (".fonts") };
+        Array<File> collections;
+
+        for (auto& folder : folders)
+            if (folder.isDirectory())
+                folder.findChildFiles (collections, File::findFiles, true, "*.ttc;*.TTC");
+
+        if (collections.isEmpty())
+            return;
+
+        const auto cache = SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
+        const auto cacheFolder = File::isAbsolutePath (cache) ? File (cache) : home.getChildFile (".cache");
+        const auto linkFolder = cacheFolder.getChildFile ("vx/font-collections");
+
+        linkFolder.deleteRecursively();
+
+        if (! linkFolder.createDirectory())
+            return;
+
+        for (int i = 0; i < collections.size(); ++i)
+        {
+            const auto link = linkFolder.getChildFile (String (i) + "-" + collections[i].getFileNameWithoutExtension() + ".ttf");
+            collections.getReference (i).createSymbolicLink (link, true);
+        }
+
+        Typeface::scanFolderForFonts (linkFolder);
+    }
+   #endif
+
+    const StringArray& installedTypefaceNames()
+    {
+        static const StringArray names = []
+        {
+           #if JUCE_LINUX || JUCE_BSD
+            registerFontCollections();
+           #endif
+            return Font::findAllTypefaceNames();
+        }();
+
+        return names;
+    }
+
+    String firstInstalled (std::initializer_list<const char*> candidates, const StringArray& installed)
+    {
+        for (auto* name : candidates)
+            if (installed.contains (name, true))
+                return name;
+
+        return {};
+    }
+}
+
+const StringArray& InterfaceTypeface::getInstalledTypefaceNames() { return installedTypefaceNames(); }
+
+void InterfaceTypeface::setInterfaceLanguage (int language) { interfaceLanguage = language; }
+int InterfaceTypeface::getInterfaceLanguage() { return interfaceLanguage; }
+
+bool InterfaceTypeface::isChineseLanguage (int language, const String& systemLanguage)
+{
+    return language == 2 || language == 3
+        || systemLanguage == "zh" || systemLanguage == "Chinese" || systemLanguage == "tw";
+}
+
+String InterfaceTypeface::chooseTypefaceName (int language, const String& systemLanguage,
+                                          const StringArray& installed)
+{
+    String name;
+
+    if (isChineseLanguage (language, systemLanguage))
+    {
+        if (language == 3)
+            name = firstInstalled ({ "Microsoft JhengHei", "Noto Sans CJK TC", "Source Han Sans TC" }, installed);
+
+        if (name.isEmpty())
+            name = firstInstalled ({ "Microsoft YaHei", "Noto Sans CJK SC", "Source Han Sans SC",
+                                     "WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Noto Sans CJK TC",
+                                     "Droid Sans Fallback", "AR PL UMing CN", "AR PL UKai CN" },
+                                   installed);
+    }
+    else
+    {
+        name = firstInstalled ({ "Verdana", "DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans" },
+                               installed);
+    }
+
+    return name.isNotEmpty() ? name : Font::getDefaultSansSerifFontName();
+}
+
+Font InterfaceTypeface::getDefaultFont()
+{
+    static const String systemLanguage = [] {
+        auto lang = SystemStats::getUserLanguage();
+        return lang.isNotEmpty() ? lang : String ("en");
+    }();
+
+    const int language = interfaceLanguage;
+    const bool chinese = isChineseLanguage (language, systemLanguage);
+    return Font (chooseTypefaceName (language, systemLanguage, installedTypefaceNames()),
+                 chinese ? 16.0f : 15.0f, Font::plain);
+}

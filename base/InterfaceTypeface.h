@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/JuceHeader.h"
+
+// The typeface of the user interface, chosen by the interface language from
+// the installed typefaces. Plain functions over the process's language: the
+// settings store tells the language, the look and feel and the windows ask
+// for the font.
+class InterfaceTypeface
+{
+public:
+    // The font of the user interface. Chinese (by the "Language" setting or by
+    // the system's language) takes an installed CJK typeface at height 16;
+    // otherwise "Verdana" when installed, else a common sans face, at height 15.
+    static Font getDefaultFont();
+
+    // The typeface chosen for a language: `interfaceLanguage` as the
+    // "Language" setting (1 English, 2 and 3 Chinese), `systemLanguage` as
+    // an ISO 639 name; `installed` lists the installed typeface names.
+    static String chooseTypefaceName (int interfaceLanguage, const String& systemLanguage,
+                                      const StringArray& installed);
+    static bool isChineseLanguage (int interfaceLanguage, const String& systemLanguage);
+
+    // The installed typeface names (found once; here also the faces of
+    // TrueType collections).
+    static const StringArray& getInstalledTypefaceNames();
+
+    // Told by the settings store whenever the "Language" setting is read.
+    static void setInterfaceLanguage (int language);
+    static int getInterfaceLanguage();
+};
