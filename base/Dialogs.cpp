@@ -71,6 +71,30 @@ bool Dialogs::askOkCancel (MessageBoxIconType icon, const String& title, const S
     return AlertWindow::showOkCancelBox (icon, title, text, ok, cancel, nullptr, nullptr);
 }
 
+bool Dialogs::askToDestroy (MessageBoxIconType icon, const String& title, const String& text,
+                            const String& okText, const String& cancelText)
+{
+    const auto ok = okText.isNotEmpty() ? okText : TRANS ("OK");
+    const auto cancel = cancelText.isNotEmpty() ? cancelText : TRANS ("Cancel");
+
+    if (responder != nullptr)
+    {
+        Request request;
+        request.kind = Kind::okCancel;
+        request.icon = icon;
+        request.title = title;
+        request.text = text;
+        request.buttons = StringArray (ok, cancel);
+        request.returnButton = 1;
+        return responder->answer (request) != 0;
+    }
+
+    AlertWindow box (title, text, icon);
+    box.addButton (ok, 1);
+    box.addButton (cancel, 0, KeyPress (KeyPress::returnKey), KeyPress (KeyPress::escapeKey));
+    return box.runModalLoop() == 1;
+}
+
 int Dialogs::askYesNoCancel (MessageBoxIconType icon, const String& title, const String& text,
                              const String& button1, const String& button2, const String& button3)
 {

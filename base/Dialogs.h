@@ -30,6 +30,8 @@ public:
         MessageBoxIconType icon = MessageBoxIconType::NoIcon;
         String title, text;
         StringArray buttons;
+        // The button that Return presses (an index into buttons).
+        int returnButton = 0;
         String filePatterns;
         File initialFile;
         Component* content = nullptr; // the modal dialog's or call-out box's content, while it is asked
@@ -64,6 +66,12 @@ public:
     // True for OK.
     static bool askOkCancel (MessageBoxIconType icon, const String& title, const String& text,
                              const String& okText = {}, const String& cancelText = {});
+
+    // A question whose OK deletes, replaces or gives up something: Return
+    // and Escape both answer Cancel, only a click (or Tab to it and Space)
+    // answers OK. True for OK.
+    static bool askToDestroy (MessageBoxIconType icon, const String& title, const String& text,
+                              const String& okText = {}, const String& cancelText = {});
 
     // 1 for the first button, 2 for the second, 0 for the third.
     static int askYesNoCancel (MessageBoxIconType icon, const String& title, const String& text,

@@ -133,8 +133,8 @@ void CourseModel::toggleNeedReview (int index)
                               TRANS ("Stop review")))
         return;
 
-    if (! Dialogs::askOkCancel (MessageBoxIconType::QuestionIcon, TRANS ("Confirm"),
-                                TRANS ("Are you sure you won't review this sentence agian?")))
+    if (! Dialogs::askToDestroy (MessageBoxIconType::QuestionIcon, TRANS ("Confirm"),
+                                 TRANS ("Are you sure you won't review this sentence agian?")))
         return;
 
     // The review data stays, should the sentence become unfamiliar again.

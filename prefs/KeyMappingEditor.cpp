@@ -157,7 +157,7 @@ void KeyMappingEditor::ChangeKeyButton::setNewKey (const KeyPress& newKey, bool 
         // The question is modal: the owner and this button live on meanwhile
         // unless the mappings change under it, which only this code does.
         Component::SafePointer<ChangeKeyButton> self (this);
-        const bool reassign = Dialogs::askOkCancel (
+        const bool reassign = Dialogs::askToDestroy (
             MessageBoxIconType::WarningIcon, TRANS ("Change key-mapping"),
             TRANS ("This key is already assigned to the command \"CMDN\"")
                     .replace ("CMDN", translatedCommandName (owner.getCommandManager(), previousCommand))
@@ -427,9 +427,9 @@ void KeyMappingEditor::askToResetToDefaults()
 {
     Component::SafePointer<KeyMappingEditor> self (this);
 
-    if (Dialogs::askOkCancel (MessageBoxIconType::QuestionIcon, TRANS ("Reset to defaults"),
-                              TRANS ("Are you sure you want to reset all the key-mappings to their default state?"),
-                              TRANS ("Reset"))
+    if (Dialogs::askToDestroy (MessageBoxIconType::QuestionIcon, TRANS ("Reset to defaults"),
+                               TRANS ("Are you sure you want to reset all the key-mappings to their default state?"),
+                               TRANS ("Reset"))
         && self != nullptr)
         mappings.resetToDefaultMappings();
 }

@@ -122,8 +122,8 @@ void SystemSetupModule::resetAllToDefaults()
     panel->dispatchPendingMessages();
 
     if (systemData == nullptr
-        || ! Dialogs::askOkCancel (MessageBoxIconType::QuestionIcon, TRANS ("Confirm"),
-                                   TRANS ("Are you sure restore all system properties to defaults?")))
+        || ! Dialogs::askToDestroy (MessageBoxIconType::QuestionIcon, TRANS ("Confirm"),
+                                    TRANS ("Are you sure restore all system properties to defaults?")))
         return;
 
     systemData->resetAllSettings();

@@ -358,9 +358,9 @@ void CourseManagerPanel::deleteSelected()
     if (! isPositiveAndBelow (row, data.getNumRows()) || isOpenCourse (row))
         return;
 
-    if (! Dialogs::askOkCancel (MessageBoxIconType::WarningIcon, TRANS ("This course will be deleted"),
-                                TRANS ("Are you sure you want to delete this course?") + "\r\n\r\n" + TRANS ("This action can not undo!"),
-                                TRANS ("Delete")))
+    if (! Dialogs::askToDestroy (MessageBoxIconType::WarningIcon, TRANS ("This course will be deleted"),
+                                 TRANS ("Are you sure you want to delete this course?") + "\r\n\r\n" + TRANS ("This action can not undo!"),
+                                 TRANS ("Delete")))
         return;
 
     // A failed move keeps the row, its path and its selection together, so
@@ -370,9 +370,9 @@ void CourseManagerPanel::deleteSelected()
 
 void CourseManagerPanel::deleteAllFinished()
 {
-    if (! Dialogs::askOkCancel (MessageBoxIconType::WarningIcon, TRANS ("All finished courses will be deleted"),
-                                TRANS ("Are you sure you really want to do this?") + "\r\n\r\n" + TRANS ("This action can not undo!"),
-                                TRANS ("Delete")))
+    if (! Dialogs::askToDestroy (MessageBoxIconType::WarningIcon, TRANS ("All finished courses will be deleted"),
+                                 TRANS ("Are you sure you really want to do this?") + "\r\n\r\n" + TRANS ("This action can not undo!"),
+                                 TRANS ("Delete")))
         return;
 
     // From the last row up, so the rows still to visit keep their numbers.

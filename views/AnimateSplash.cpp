@@ -1,4 +1,5 @@
 #include "views/AnimateSplash.h"
+#include "base/Dialogs.h"
 #include "base/Globals.h"
 #include "base/SystemData.h"
 #include "prefs/VxLookAndFeel.h"
@@ -12,12 +13,11 @@ namespace
     constexpr int lineInFromMs = 900, turnFromMs = 6000, turnEveryMs = 3900;
     constexpr int versionInFromMs = 2400;
 
+    // The maker's web page when the settings name one (nothing made up).
     String makerWebAddress()
     {
-        if (systemData != nullptr && systemData->officialWebsiteUrl.isNotEmpty())
-            return systemData->officialWebsiteUrl;
-
-        return "https://vx.example.org";
+        return systemData != nullptr && Dialogs::isWebAddress (systemData->officialWebsiteUrl)
+                   ? systemData->officialWebsiteUrl.trim() : String();
     }
 }
 
@@ -36,12 +36,13 @@ AnimateSplash::AnimateSplash()
     version = TRANS ("Version: ") + String (vxApplicationVersion);
     infoLines = { TRANS ("Made by the vX developers"),
                   makerWebAddress(),
-                  TRANS ("Copyright (C) 2026 the vX developers. All rights reserved."),
+                  TRANS ("Copyright (C) 2026 the vX developers. Free software under the GNU General Public License, version 3."),
                   TRANS ("Licensed technology: ") + "Rubber Band Library",
                   TRANS ("Frame library: ") + "https://juce.com",
                   TRANS ("OGG Vorbis:  ") + "https://xiph.org/vorbis",
                   TRANS ("Thanks for using vX") + "!" };
 
+    infoLines.removeEmptyStrings();
     sharedLineIndex = jlimit (0, infoLines.size() - 1, sharedLineIndex);
 }
 

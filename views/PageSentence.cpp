@@ -1,4 +1,5 @@
 #include "views/PageSentence.h"
+#include "base/Dialogs.h"
 #include "base/CommandIds.h"
 #include "views/SentenceMenu.h"
 #include "base/Globals.h"

@@ -1,11 +1,9 @@
 #include "vxtool/Commands.h"
 #include "base/SystemData.h"
-#include "prefs/VxLookAndFeel.h"
 
 int runSettingsCommand (const StringArray& args)
 {
-    VxLookAndFeel lookAndFeel;
-    SystemData settings (&lookAndFeel);
+    SystemData settings;
     auto& file = settings.getProperties();
 
     if (args[0] == "get" && args.size() == 2)

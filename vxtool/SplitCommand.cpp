@@ -9,7 +9,6 @@
 #include "course/CourseValues.h"
 #include "base/Globals.h"
 #include "base/SystemData.h"
-#include "prefs/VxLookAndFeel.h"
 
 // The automatic split's analysis of one sentence of a course, with the
 // user's auto-split settings, without changing the course.
@@ -75,8 +74,7 @@ int runSplitCommand (const StringArray& args)
     const auto range = CourseModel::getAudioRange (start, end, audio->lengthInSamples);
     AudioSubsectionReader reader (audio.get(), range.getStart(), range.getLength(), false);
 
-    VxLookAndFeel lookAndFeel;
-    SystemData settings (&lookAndFeel);
+    SystemData settings;
     const auto splitSettings = AutoSplitParser::Settings::fromSystemData (&settings);
 
     TerminalProgress progress;

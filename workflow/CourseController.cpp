@@ -594,9 +594,9 @@ void CourseController::giveUpCourse()
 
     stopSequencing();
 
-    if (Dialogs::askOkCancel (MessageBoxIconType::QuestionIcon, TRANS ("Confirm"),
-                              TRANS ("Are you sure you want to give up this course?") + "\r\n\r\n"
-                                  + TRANS ("This action can't be undo.")))
+    if (Dialogs::askToDestroy (MessageBoxIconType::QuestionIcon, TRANS ("Confirm"),
+                               TRANS ("Are you sure you want to give up this course?") + "\r\n\r\n"
+                                   + TRANS ("This action can't be undo.")))
         closeCourse();
 }
 

@@ -587,9 +587,9 @@ void CommandCenter::askToRebuildMobileFile()
 {
     stopPlayer();
 
-    if (Dialogs::askOkCancel (MessageBoxIconType::QuestionIcon, TRANS ("Confirm"),
-                              TRANS ("Are you sure you want to rebuild the mobile audio file of this course?")
-                                  + "\r\n\r\n" + TRANS ("This action can't undo and the old one will be replaced.")))
+    if (Dialogs::askToDestroy (MessageBoxIconType::QuestionIcon, TRANS ("Confirm"),
+                               TRANS ("Are you sure you want to rebuild the mobile audio file of this course?")
+                                   + "\r\n\r\n" + TRANS ("This action can't undo and the old one will be replaced.")))
         controller.generateMobileFile();
 }
 

@@ -76,9 +76,9 @@ void MainWindow::offerToGiveUpBrokenCourse()
     // moved or deleted, say). Without a way out, the learner could never
     // start another course: every new one is refused while the temp folder
     // holds this one.
-    if (Dialogs::askOkCancel (MessageBoxIconType::QuestionIcon, TRANS ("Confirm"),
-                              TRANS ("This course can't be opened. Do you want to give it up?") + "\r\n\r\n"
-                                  + TRANS ("All files of this course in the temp folder will be deleted.")))
+    if (Dialogs::askToDestroy (MessageBoxIconType::QuestionIcon, TRANS ("Confirm"),
+                               TRANS ("This course can't be opened. Do you want to give it up?") + "\r\n\r\n"
+                                   + TRANS ("All files of this course in the temp folder will be deleted.")))
         getMainComponent().getController().closeCourse();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
+#include "course/CourseTestSupport.h"
 
 TEST (Dialogs, ScriptedAnswersAreRecordedInOrder)
 {
@@ -76,4 +77,37 @@ TEST (Dialogs, AWebAddressNeverPassesThroughAShell)
     EXPECT_EQ (received.loadFileAsString(), "1|" + address);
     EXPECT_FALSE (marker.exists());
     bin.deleteRecursively();
+}
+
+// In the real box, Return on a question that destroys something answers
+// Cancel (and so does Escape); on an ordinary question it answers OK.
+TEST (Dialogs, ReturnOnADestructiveQuestionIsCancel)
+{
+    struct Row { bool destructive; int key; bool expected; };
+    const Row rows[] = {
+        { true, KeyPress::returnKey, false },
+        { true, KeyPress::escapeKey, false },
+        { false, KeyPress::returnKey, true },
+        { false, KeyPress::escapeKey, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        bool pressed = false;
+        Timer::callAfterDelay (300, [&]
+        {
+            auto* modal = Component::getCurrentlyModalComponent();
+
+            if (auto* box = dynamic_cast<AlertWindow*> (modal))
+                pressed = box->keyPressed (KeyPress (row.key));
+            else if (modal != nullptr)
+                modal->exitModalState (1); // not the box: the test fails without waiting
+        });
+
+        const bool answer = row.destructive
+            ? Dialogs::askToDestroy (MessageBoxIconType::WarningIcon, "Delete", "Delete it?", "Delete")
+            : Dialogs::askOkCancel (MessageBoxIconType::QuestionIcon, "Confirm", "Go on?");
+        EXPECT_TRUE (pressed) << row.destructive << " " << row.key;
+        EXPECT_EQ (answer, row.expected) << row.destructive << " " << row.key;
+    }
 }

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
 #include "base/SystemData.h"
-#include "prefs/VxLookAndFeel.h"
+#include "base/InterfaceTypeface.h"
 
 namespace
 {
     struct SettingsFixture : ::testing::Test
     {
-        VxLookAndFeel lookAndFeel;
         File settingsFile = SystemData::getSettingsFile();
 
         void TearDown() override { LocalisedStrings::setCurrentMappings (nullptr); }
@@ -26,7 +25,7 @@ namespace
 TEST_F (SettingsFixture, FreshStartHasEveryDefaultAndWritesOnlyTheFirstUseDate)
 {
     {
-        SystemData s (&lookAndFeel);
+        SystemData s;
 
         struct Case { const char* key; const char* text; };
         const Case cases[] = {
@@ -66,15 +65,15 @@ TEST_F (SettingsFixture, FreshStartHasEveryDefaultAndWritesOnlyTheFirstUseDate)
 
 TEST_F (SettingsFixture, FirstUseDateIsWrittenOnce)
 {
-    { SystemData s (&lookAndFeel); s.getProperties().setValue ("FirstUsingDate", "5 Jan 2018"); }
-    { SystemData s (&lookAndFeel); }
+    { SystemData s; s.getProperties().setValue ("FirstUsingDate", "5 Jan 2018"); }
+    { SystemData s; }
     EXPECT_EQ (storedValue ("FirstUsingDate"), "5 Jan 2018");
 }
 
 TEST_F (SettingsFixture, SavedSettingsRoundTripWithTheirEncodings)
 {
     {
-        SystemData s (&lookAndFeel);
+        SystemData s;
         s.fbAutoLoop = true;
         s.fbAutoPlay = false;
         s.pageWidth = 700;
@@ -93,7 +92,7 @@ TEST_F (SettingsFixture, SavedSettingsRoundTripWithTheirEncodings)
     EXPECT_EQ (storedValue ("AudioRenderChanels"), "1");
     EXPECT_EQ (storedValue ("FbPlayerBgCOlour"), "ff000000");
 
-    SystemData s (&lookAndFeel);
+    SystemData s;
     EXPECT_TRUE (s.fbAutoLoop);
     EXPECT_FALSE (s.fbAutoPlay);
     EXPECT_EQ (s.pageWidth, 700);
@@ -108,7 +107,7 @@ TEST_F (SettingsFixture, SavedSettingsRoundTripWithTheirEncodings)
 TEST_F (SettingsFixture, ValuesOfTheWrongFormReadAsTheirParse)
 {
     {
-        SystemData s (&lookAndFeel);
+        SystemData s;
         auto& p = s.getProperties();
         p.setValue ("PageWidth", "wide");
         p.setValue ("FbAutoPlay", "true");
@@ -116,7 +115,7 @@ TEST_F (SettingsFixture, ValuesOfTheWrongFormReadAsTheirParse)
         p.setValue ("DictateInterval", "");
     }
 
-    SystemData s (&lookAndFeel);
+    SystemData s;
     EXPECT_EQ (s.pageWidth, 0);
     EXPECT_FALSE (s.fbAutoPlay);
     EXPECT_EQ (s.cursorColour, Colour (0x00000000));
@@ -127,7 +126,7 @@ TEST_F (SettingsFixture, DamagedFilesStartWithDefaults)
 {
     // A valid file with changed values to damage.
     {
-        SystemData s (&lookAndFeel);
+        SystemData s;
         s.pageWidth = 777;
         s.language = 1;
         s.saveSettings();
@@ -151,7 +150,7 @@ TEST_F (SettingsFixture, DamagedFilesStartWithDefaults)
         auto bytes = c.bytes();
         ASSERT_TRUE (settingsFile.replaceWithData (bytes.getData(), bytes.getSize()));
 
-        SystemData s (&lookAndFeel);
+        SystemData s;
         EXPECT_TRUE (s.pageWidth == 660 || s.pageWidth == 777); // a truncated file may keep what it still holds
         EXPECT_TRUE (s.getProperties().containsKey ("FirstUsingDate"));
         EXPECT_EQ (s.intervalSequence, 6);
@@ -163,7 +162,7 @@ TEST_F (SettingsFixture, DamagedFilesStartWithDefaults)
 
 TEST_F (SettingsFixture, ResetLeavesStatesAndStatisticsAlone)
 {
-    SystemData s (&lookAndFeel);
+    SystemData s;
     auto& p = s.getProperties();
     p.setValue ("MainWindowState", "10, 20, 900, 700");
     p.setValue ("FileBrowseRoot", "/music");
@@ -191,7 +190,7 @@ TEST_F (SettingsFixture, ResetLeavesStatesAndStatisticsAlone)
 
 TEST_F (SettingsFixture, DefaultValuesByKey)
 {
-    SystemData s (&lookAndFeel);
+    SystemData s;
     EXPECT_TRUE (s.getDefaultSettingValue ("PageWidth").isInt());
     EXPECT_EQ ((int) s.getDefaultSettingValue ("PageWidth"), 660);
     EXPECT_TRUE (s.getDefaultSettingValue ("FbAutoLoop").isBool());
@@ -204,7 +203,7 @@ TEST_F (SettingsFixture, DefaultValuesByKey)
 
 TEST_F (SettingsFixture, XmlStatesAreStoredAsOneLineDocuments)
 {
-    SystemData s (&lookAndFeel);
+    SystemData s;
     XmlElement xml ("DEVICESETUP");
     xml.setAttribute ("deviceType", "ALSA");
     xml.createNewChildElement ("CHILD");
@@ -223,7 +222,7 @@ TEST_F (SettingsFixture, XmlStatesAreStoredAsOneLineDocuments)
 
 TEST_F (SettingsFixture, StudyTimingAndReviewCounters)
 {
-    SystemData s (&lookAndFeel);
+    SystemData s;
     auto& p = s.getProperties();
 
     s.stopStudyTiming (true); // nothing runs: nothing changes
@@ -260,16 +259,16 @@ TEST_F (SettingsFixture, LanguageChoosesTheTranslation)
         SCOPED_TRACE (c.language);
         LocalisedStrings::setCurrentMappings (nullptr);
         {
-            SystemData s (&lookAndFeel);
+            SystemData s;
             s.language = c.language;
             s.saveSettings();
         }
-        SystemData s (&lookAndFeel);
+        SystemData s;
         EXPECT_EQ (TRANS ("Ah oh"), String::fromUTF8 (c.ahOh));
     }
 
     // Switching to English at run time removes the table.
-    SystemData s (&lookAndFeel);
+    SystemData s;
     s.language = 2;
     s.installTranslation();
     EXPECT_EQ (TRANS ("Message"), String::fromUTF8 ("消息"));

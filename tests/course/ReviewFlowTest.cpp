@@ -188,6 +188,7 @@ TEST_F (ReviewTest, AnUnfamiliarSentenceShowsItsInfoAndCanStopReview)
             EXPECT_EQ (confirm.icon, MessageBoxIconType::QuestionIcon);
             EXPECT_EQ (confirm.title, "Confirm");
             EXPECT_EQ (confirm.text, "Are you sure you won't review this sentence agian?");
+            EXPECT_EQ (confirm.returnButton, 1) << "Return answers Cancel";
         }
 
         if (! c.stops)

@@ -189,6 +189,7 @@ TEST (KeyMappingEditor, AConflictingKeyAsksBeforeItIsReassigned)
             EXPECT_EQ (question.title, "Change key-mapping");
             EXPECT_EQ (question.text, "This key is already assigned to the command \"Merge\"\n\n"
                                       "Do you want to re-assign it to this new command instead?");
+            EXPECT_EQ (question.returnButton, 1) << "Return answers Cancel";
             EXPECT_EQ (question.buttons, StringArray ("Re-assign", "Cancel"));
         }
 
@@ -306,6 +307,7 @@ TEST (KeyMappingEditor, RowsShowTheKeysAndChangeThem)
         EXPECT_EQ (boxes.last().icon, MessageBoxIconType::QuestionIcon);
         EXPECT_EQ (boxes.last().title, "Reset to defaults");
         EXPECT_EQ (boxes.last().text, "Are you sure you want to reset all the key-mappings to their default state?");
+        EXPECT_EQ (boxes.last().returnButton, 1) << "Return answers Cancel";
         EXPECT_EQ (boxes.last().buttons, StringArray ("Reset", "Cancel"));
         EXPECT_EQ (keys.createXml (true)->getNumChildElements(), answer == 1 ? 0 : 1);
     }

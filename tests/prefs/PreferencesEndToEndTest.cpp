@@ -293,6 +293,7 @@ TEST (PreferencesEndToEnd, ResetAllKeepsStatisticsAndWindowDeviceAndKeyStates)
         EXPECT_EQ (c.boxes.requests[0].icon, MessageBoxIconType::QuestionIcon);
         EXPECT_EQ (c.boxes.requests[0].title, "Confirm");
         EXPECT_EQ (c.boxes.requests[0].text, "Are you sure restore all system properties to defaults?");
+        EXPECT_EQ (c.boxes.requests[0].returnButton, 1) << "Return answers Cancel";
 
         EXPECT_TRUE (prefs.isVisible());
         EXPECT_FALSE (prefs.hasChanges());

@@ -123,6 +123,7 @@ TEST (CourseManager, DeleteMovesPackageAndMobileFileToTheTrash)
         EXPECT_EQ (responder.last().icon, MessageBoxIconType::WarningIcon);
         EXPECT_EQ (responder.last().title, "This course will be deleted");
         EXPECT_EQ (responder.last().text, "Are you sure you want to delete this course?\r\n\r\nThis action can not undo!");
+        EXPECT_EQ (responder.last().returnButton, 1) << "Return answers Cancel";
         EXPECT_EQ (responder.last().buttons, StringArray ("Delete", "Cancel"));
         EXPECT_TRUE (package.existsAsFile());
         EXPECT_EQ (panel.getNumRows(), 3);
@@ -281,6 +282,7 @@ TEST (CourseManager, DeleteAllFinishedKeepsTheOthers)
     ASSERT_EQ (responder.requests.size(), 1u);
     EXPECT_EQ (responder.last().title, "All finished courses will be deleted");
     EXPECT_EQ (responder.last().text, "Are you sure you really want to do this?\r\n\r\nThis action can not undo!");
+    EXPECT_EQ (responder.last().returnButton, 1) << "Return answers Cancel";
     EXPECT_EQ (responder.last().icon, MessageBoxIconType::WarningIcon);
 
     EXPECT_EQ (rowNames (panel), StringArray (names[6], names[4], names[3], names[1]));

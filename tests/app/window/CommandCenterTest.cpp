@@ -628,6 +628,7 @@ TEST (CommandCenter, RebuildingTheMobileFileAsksFirst)
     EXPECT_EQ (f.boxes.last().title, "Confirm");
     EXPECT_EQ (f.boxes.last().text, "Are you sure you want to rebuild the mobile audio file of this course?\r\n\r\n"
                                      "This action can't undo and the old one will be replaced.");
+    EXPECT_EQ (f.boxes.last().returnButton, 1) << "Return answers Cancel";
 }
 
 TEST (CommandCenter, ManualSplitCutsAtThePlayCursor)

@@ -68,6 +68,7 @@ TEST (MainWindow, ACourseThatCannotBeOpenedMayBeGivenUp)
         EXPECT_EQ (boxes.requests[1].title, "Confirm");
         EXPECT_EQ (boxes.requests[1].text, "This course can't be opened. Do you want to give it up?\r\n\r\n"
                                            "All files of this course in the temp folder will be deleted.");
+        EXPECT_EQ (boxes.requests[1].returnButton, 1) << "Return answers Cancel";
 
         EXPECT_EQ (xml.existsAsFile(), c.kept);
         EXPECT_EQ (temp.exists(), c.kept);

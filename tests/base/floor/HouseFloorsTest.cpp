@@ -83,8 +83,10 @@ TEST (HouseFloors, NoFloorIncludesAHigherOne)
 
         for (const auto& included : list)
         {
-            if (included.containsChar ('/'))
-                EXPECT_LE (floors.indexOf (folderOf (included)), floor) << file << " includes " << included;
+            if (! included.containsChar ('/'))
+                continue;
+
+            EXPECT_LE (floors.indexOf (folderOf (included)), floor) << file << " includes " << included;
         }
     }
 }
