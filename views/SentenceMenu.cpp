@@ -1,6 +1,6 @@
 #include "views/SentenceMenu.h"
 #include "base/CommandIds.h"
-#include "views/ShortcutText.h"
+#include "base/ShortcutText.h"
 #include "base/Dialogs.h"
 #include "base/Globals.h"
 

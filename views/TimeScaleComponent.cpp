@@ -2,7 +2,7 @@
 #include "views/StripGeometry.h"
 #include "base/CommandIds.h"
 #include "base/SystemData.h"
-#include "views/ShortcutText.h"
+#include "base/ShortcutText.h"
 
 using StripGeometry::nearest;
 using StripGeometry::pixelsPerSecond;

@@ -1,7 +1,7 @@
 #include "app/window/CommandCenter.h"
 #include "audio/AudioDeviceChoice.h"
 #include "base/CommandIds.h"
-#include "views/ShortcutText.h"
+#include "base/ShortcutText.h"
 #include "app/window/ShowOriginTextComponent.h"
 #include "base/Dialogs.h"
 #include "tools/CourseManagerPanel.h"

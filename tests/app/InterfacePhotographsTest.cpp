@@ -14,7 +14,7 @@
 #include "app/window/CommandCenter.h"
 #include "base/CommandIds.h"
 #include "views/SentenceMenu.h"
-#include "views/ShortcutText.h"
+#include "base/ShortcutText.h"
 #include "audio/AudioDeviceChoice.h"
 #include "workflow/Statistics.h"
 

@@ -4,7 +4,7 @@
 #include "base/CommandIds.h"
 #include "app/window/MainComponent.h"
 #include "views/SentenceMenu.h"
-#include "views/ShortcutText.h"
+#include "base/ShortcutText.h"
 #include "base/Globals.h"
 
 TEST (ShortcutText, NamesKeysAsTheirCaps)

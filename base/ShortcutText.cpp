@@ -1,4 +1,4 @@
-#include "views/ShortcutText.h"
+#include "base/ShortcutText.h"
 
 String ShortcutText::describe (const KeyPress& key)
 {
