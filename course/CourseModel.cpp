@@ -214,6 +214,12 @@ void CourseModel::highlightSentence (int index, bool makeCurrent)
     {
         currentIndex = index;
 
+        // Whoever moves the current sentence (the learner, playback, a
+        // review answer, a refused archive), the status bar and the strip's
+        // cursor follow here.
+        if (controller != nullptr)
+            controller->showPlaybackTime (getSentenceStart (index) / courseSampleRate);
+
         if (commandManager != nullptr)
             commandManager->commandStatusChanged();
     }

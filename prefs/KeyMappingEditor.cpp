@@ -1,5 +1,6 @@
 #include "prefs/KeyMappingEditor.h"
 #include "base/Dialogs.h"
+#include "base/ShortcutText.h"
 #include "prefs/VxLookAndFeel.h"
 
 namespace
@@ -420,7 +421,7 @@ bool KeyMappingEditor::isCommandReadOnly (CommandID commandID)
 
 String KeyMappingEditor::getDescriptionForKeyPress (const KeyPress& key)
 {
-    return key.getTextDescription();
+    return ShortcutText::describe (key);
 }
 
 void KeyMappingEditor::askToResetToDefaults()

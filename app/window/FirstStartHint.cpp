@@ -1,5 +1,6 @@
 #include "app/window/FirstStartHint.h"
 #include "base/Globals.h"
+#include "base/ShortcutText.h"
 
 String FirstStartHint::make (int dueCourses, const String& newCourseKey, const String& reviewKey)
 {
@@ -32,13 +33,5 @@ String FirstStartHint::describeKey (CommandID command)
         return {};
 
     const auto keys = commandManager->getKeyMappings()->getKeyPressesAssignedToCommand (command);
-    return keys.isEmpty() ? String() : tidyKeyDescription (keys.getReference (0).getTextDescription());
-}
-
-String FirstStartHint::tidyKeyDescription (const String& description)
-{
-    return description.replace ("ctrl + ", "Ctrl+")
-                      .replace ("shift + ", "Shift+")
-                      .replace ("alt + ", "Alt+")
-                      .replace ("command + ", "Cmd+");
+    return keys.isEmpty() ? String() : ShortcutText::describe (keys.getReference (0));
 }

@@ -14,8 +14,4 @@ struct FirstStartHint
 
     // The first key assigned to a command, as "Ctrl+N"; empty without one.
     static String describeKey (CommandID command);
-
-    // "ctrl + shift + N" as "Ctrl+Shift+N" (JUCE names the modifiers in
-    // lower case with spaces).
-    static String tidyKeyDescription (const String& description);
 };

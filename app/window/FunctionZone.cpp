@@ -1,7 +1,51 @@
 #include "app/window/FunctionZone.h"
 #include "base/CommandIds.h"
 #include "base/Globals.h"
+#include "base/ShortcutText.h"
 #include "base/SystemData.h"
+
+//==============================================================================
+namespace
+{
+    // A button of a command whose tip names the command and its keys as the
+    // keyboard's caps name them ("Undo: Merge sentences [Ctrl+Z]"), in the
+    // interface's language and with the keys mapped at the moment.
+    class CommandButton : public DrawableButton
+    {
+    public:
+        CommandButton (const String& name, CommandID c)
+            : DrawableButton (name, DrawableButton::ImageOnButtonBackground), command (c) {}
+
+        // The tip before the keys; without it, the command's description.
+        std::function<String()> tipText;
+
+        String getTooltip() override
+        {
+            if (commandManager == nullptr)
+                return {};
+
+            String tip;
+
+            if (tipText != nullptr)
+                tip = tipText();
+            else if (auto* info = commandManager->getCommandForID (command))
+                tip = info->description.isNotEmpty() ? info->description : info->shortName;
+
+            StringArray keys;
+
+            for (auto& key : commandManager->getKeyMappings()->getKeyPressesAssignedToCommand (command))
+                keys.add (ShortcutText::describe (key));
+
+            if (keys.isEmpty())
+                return tip;
+
+            return tip + " [" + keys.joinIntoString (", ") + "]";
+        }
+
+    private:
+        const CommandID command;
+    };
+}
 
 //==============================================================================
 // The button pictures, drawn on a 24 x 24 grid.
@@ -246,14 +290,20 @@ FunctionZone::FunctionZone()
 
     for (int i = 0; i < numButtons; ++i)
     {
-        auto* button = buttons.add (new DrawableButton ("function" + String (i + 1), DrawableButton::ImageOnButtonBackground));
+        auto* button = new CommandButton ("function" + String (i + 1), buttonCommands[i]);
+        buttons.add (button);
         button->setImages (images[i == effectsButton ? 15 : i]);
         button->setBounds (1 + i * buttonWidth, 0, buttonWidth, 25);
         button->setWantsKeyboardFocus (false);
         button->setColour (TextButton::buttonColourId, Colours::transparentBlack);
 
         if (commandManager != nullptr)
-            button->setCommandToTrigger (commandManager, buttonCommands[i], true);
+            button->setCommandToTrigger (commandManager, buttonCommands[i], false);
+
+        if (i == undoButton)
+            button->tipText = [] { return TRANS ("Undo: ") + (undoManager != nullptr ? undoManager->getUndoDescription() : String()); };
+        else if (i == redoButton)
+            button->tipText = [] { return TRANS ("Redo: ") + (undoManager != nullptr ? undoManager->getRedoDescription() : String()); };
 
         addAndMakeVisible (button);
     }
@@ -290,13 +340,8 @@ void FunctionZone::changeListenerCallback (ChangeBroadcaster*)
     if (undoManager == nullptr)
         return;
 
-    auto& undo = *buttons.getUnchecked (undoButton);
-    undo.setEnabled (undoManager->canUndo());
-    undo.setTooltip (TRANS ("Undo: ") + undoManager->getUndoDescription() + " [Ctrl + Z]");
-
-    auto& redo = *buttons.getUnchecked (redoButton);
-    redo.setEnabled (undoManager->canRedo());
-    redo.setTooltip (TRANS ("Redo: ") + undoManager->getRedoDescription() + " [Ctrl + Y]");
+    buttons.getUnchecked (undoButton)->setEnabled (undoManager->canUndo());
+    buttons.getUnchecked (redoButton)->setEnabled (undoManager->canRedo());
 }
 
 //==============================================================================

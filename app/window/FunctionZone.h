@@ -46,7 +46,8 @@ public:
     // Whether the text the version address answered names another version.
     static bool isOtherVersion (const String& answer);
 
-    // The undo manager changed: undo and redo buttons and their tips.
+    // The undo manager changed: undo and redo buttons (their tips tell
+    // what they would undo and redo when asked).
     void changeListenerCallback (ChangeBroadcaster*) override;
 
     static constexpr int buttonWidth = 29;

@@ -412,8 +412,9 @@ TEST_F (ModelTest, ClicksPickOrSeekTheSentence)
         EXPECT_NEAR (controller.cues[0].seconds, c.cueSeconds, 1e-9);
         ASSERT_EQ (controller.scrolls.size(), 1u);
         EXPECT_EQ (controller.scrolls[0], c.scroll);
-        ASSERT_EQ (controller.times.size(), 1u);
-        EXPECT_NEAR (controller.times[0], c.time, 1e-9);
+        // Shown last: where the click went.
+        ASSERT_FALSE (controller.times.empty());
+        EXPECT_NEAR (controller.times.back(), c.time, 1e-9);
         EXPECT_TRUE (thumbs[c.current]->isSelected());
         EXPECT_TRUE (cards[c.current]->isSelected());
     }

@@ -239,6 +239,9 @@ TEST_F (ReviewTest, EachAnswerReschedulesAndTheReviewMovesOn)
     EXPECT_TRUE (isDateAfterDays (textOf (1, NextReviewDate), 5, daysFromNow (5)));
     EXPECT_EQ (controller.dueAnswered, 1);
     EXPECT_EQ (model->getCurrentIndex(), 2);
+    // The status bar and the strip's cursor follow the move.
+    ASSERT_FALSE (controller.times.empty());
+    EXPECT_DOUBLE_EQ (controller.times.back(), 88200.0 / 44100.0);
     ASSERT_FALSE (controller.cues.empty());
     EXPECT_TRUE (controller.cues.back().reload);
     EXPECT_EQ (controller.scrolls.back(), std::make_pair (true, true));
@@ -385,6 +388,8 @@ TEST_F (ReviewTest, AnUnfamiliarSentenceWithoutTextStopsTheEnd)
     EXPECT_EQ (responder.last().text,
                "All unfamiliar sentences must have their text.\r\n\r\nPlease complete all necessary texts first.");
     EXPECT_EQ (model->getCurrentIndex(), 2);
+    ASSERT_FALSE (controller.times.empty());
+    EXPECT_DOUBLE_EQ (controller.times.back(), 88200.0 / 44100.0);
     EXPECT_TRUE (controller.cues.back().reload);
     EXPECT_EQ (controller.scrolls.back(), std::make_pair (true, true));
     EXPECT_EQ ((int) model->getSentenceProperty (-1, NowStatus), 1);

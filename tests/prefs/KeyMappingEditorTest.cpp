@@ -232,9 +232,9 @@ TEST (KeyMappingEditor, RowsShowTheKeysAndChangeThem)
     };
 
     const Case cases[] = {
-        { "two keys", CommandIds::removeSentence, 0, { "delete", "backspace" }, true, true },
-        { "three keys", CommandIds::removeSentence, 1, { "delete", "backspace", "X" }, false, true },
-        { "read-only", CommandIds::undo, 0, { "ctrl + Z" }, true, false },
+        { "two keys", CommandIds::removeSentence, 0, { "Del", "Backspace" }, true, true },
+        { "three keys", CommandIds::removeSentence, 1, { "Del", "Backspace", "X" }, false, true },
+        { "read-only", CommandIds::undo, 0, { "Ctrl+Z" }, true, false },
     };
 
     for (auto& c : cases)

@@ -241,7 +241,10 @@ TEST (NoteEditor, TheNoteBookOfACourseInTheWindow)
     EXPECT_EQ (undoManager->getUndoDescription(), "Edit course title and notes");
     runMessageLoopUntil ([] { return false; }, 100);
     EXPECT_EQ (w.main.getFunctionZone().getButton (FunctionZone::undoButton).getTooltip(),
-               "Undo: Edit course title and notes [Ctrl + Z]");
+               "Undo: Edit course title and notes [Ctrl+Z]");
+    // Every button names its keys by their caps.
+    EXPECT_TRUE (w.main.getFunctionZone().getButton (FunctionZone::playButton).getTooltip().endsWith (" [Space]"))
+        << w.main.getFunctionZone().getButton (FunctionZone::playButton).getTooltip();
     EXPECT_TRUE (w.window.getName().contains ("Lesson one")) << w.window.getName();
 
     // OK with nothing changed only hides the window.

@@ -19,9 +19,6 @@ TEST (FirstStartHint, SaysHowToStartAndWhatIsDue)
     const auto noKeys = StringArray::fromLines (FirstStartHint::make (1, {}, {}));
     EXPECT_EQ (noKeys[0], "Drop a recording here to open it.");
     EXPECT_EQ (noKeys[2], "Courses due for review today: 1");
-
-    EXPECT_EQ (FirstStartHint::tidyKeyDescription ("ctrl + shift + N"), "Ctrl+Shift+N");
-    EXPECT_EQ (FirstStartHint::tidyKeyDescription ("F2"), "F2");
 }
 
 TEST (FirstStartHint, IsTranslated)

@@ -105,13 +105,16 @@ TEST (FunctionZone, UndoAndRedoTipsFollowTheUndoManager)
     tree.setProperty ("A", 1, undoManager);
     undoManager->beginNewTransaction();
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return undo.getTooltip() == "Undo: Input / edit foreign text [Ctrl + Z]"; }));
+    // (No commands are registered here, so no keys are named.)
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return undo.isEnabled(); }));
+    EXPECT_EQ (undo.getTooltip(), "Undo: Input / edit foreign text");
     EXPECT_TRUE (undo.isEnabled());
     EXPECT_FALSE (redo.isEnabled());
-    EXPECT_EQ (redo.getTooltip(), "Redo:  [Ctrl + Y]");
+    EXPECT_EQ (redo.getTooltip(), "Redo: ");
 
     undoManager->undo();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return redo.getTooltip() == "Redo: Input / edit foreign text [Ctrl + Y]"; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return redo.isEnabled(); }));
+    EXPECT_EQ (redo.getTooltip(), "Redo: Input / edit foreign text");
     EXPECT_TRUE (redo.isEnabled());
     EXPECT_FALSE (undo.isEnabled());
 }
