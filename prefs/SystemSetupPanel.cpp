@@ -73,13 +73,17 @@ SystemSetupPanel::SystemSetupPanel (SystemSetupModule* owner)
                 control = c;
                 break;
             }
+
+            case Kind::info:
+                control = infoLabels.add (new Label());
+                break;
         }
 
         controls.add (control);
 
         if (control != nullptr)
         {
-            control->setBounds (368, y + 3, 150, 25);
+            control->setBounds (368, y + 3, row.kind == Kind::info ? panelWidth - 368 - 22 : 150, 25);
             addAndMakeVisible (control);
         }
     }
@@ -96,6 +100,11 @@ SystemSetupPanel::~SystemSetupPanel()
 Slider* SystemSetupPanel::getSlider (int row) const { return dynamic_cast<Slider*> (controls[row]); }
 ComboBox* SystemSetupPanel::getComboBox (int row) const { return dynamic_cast<ComboBox*> (controls[row]); }
 ColourBlockComponent* SystemSetupPanel::getColourBlock (int row) const { return dynamic_cast<ColourBlockComponent*> (controls[row]); }
+
+Label* SystemSetupPanel::getInfoLabel (int row) const
+{
+    return isPositiveAndBelow (row, numRows) && rowAt (row).kind == Kind::info ? dynamic_cast<Label*> (controls[row]) : nullptr;
+}
 
 int SystemSetupPanel::rowOf (Component* c) const
 {
@@ -171,6 +180,13 @@ void SystemSetupPanel::refreshAll()
         {
             block->colour = getColour (row, *systemData);
             block->repaint();
+        }
+        else if (auto* info = getInfoLabel (r))
+        {
+            // (Only the last split's level is shown this way.)
+            info->setText (systemData->autoSplitLastLevel.isNotEmpty() ? systemData->autoSplitLastLevel
+                                                                       : TRANS ("Not measured yet"),
+                           dontSendNotification);
         }
     }
 

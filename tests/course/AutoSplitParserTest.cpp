@@ -93,10 +93,18 @@ namespace
 
     const float loud = 0.5f;
     const float silence = 0.0f;
+
+    // The analysis as the level setting says, block by block.
+    AutoSplitParser::Settings fixedLevel()
+    {
+        AutoSplitParser::Settings s;
+        s.mode = AutoSplitParser::Mode::fixedLevel;
+        return s;
+    }
 }
 
 //==============================================================================
-// With the defaults at 44.1 kHz: blocks of 11025 samples (0.25 s), a run of
+// The fixed level with the defaults at 44.1 kHz: blocks of 11025 samples (0.25 s), a run of
 // quiet blocks gives the end of its last block, every point but the first
 // goes back 7938 samples (0.18 s), points within 88200 samples (2 s) of the
 // start or of the previous point go, and so does the last point.
@@ -107,20 +115,20 @@ TEST (AutoSplitAnalysis, CutsWhereTheStepsSay)
         const char* what;
         std::vector<Stretch> audio;
         std::vector<int> expected;
-        AutoSplitParser::Settings settings = {};
+        AutoSplitParser::Settings settings = fixedLevel();
         int channels = 1;
     };
 
     auto withLevel = [] (float db)
     {
-        AutoSplitParser::Settings s;
+        auto s = fixedLevel();
         s.intervalMinLevel = db;
         return s;
     };
 
     auto withSentence = [] (double seconds)
     {
-        AutoSplitParser::Settings s;
+        auto s = fixedLevel();
         s.sentenceMinLength = seconds;
         return s;
     };
@@ -161,8 +169,17 @@ TEST (AutoSplitAnalysis, CutsWhereTheStepsSay)
                                                     { 3.0, loud } },
           { at (10.0), at (15.0) - 7938 }, withLevel (-100.0f) },
         { "a shortest sentence longer than the sentence leaves nothing", twoPauses, {}, withSentence (20.0) },
-        { "stereo: the louder channel decides", twoPauses, { at (5.0), at (10.0) - 7938 }, {}, 2 },
+        { "stereo: the louder channel decides", twoPauses, { at (5.0), at (10.0) - 7938 }, fixedLevel(), 2 },
         { "all silence", { { 10.0, silence } }, {} },
+        // Mended: a quiet block is no pause when the quiet around it is
+        // shorter than the shortest pause (a dip inside a word) ...
+        { "a quarter-second dip that fills a block is no pause",
+          { { 4.25, loud }, { 0.25, silence }, { 4.5, loud }, { 1.0, silence }, { 4.0, loud } }, { at (10.0) } },
+        // ... and the end of the sentence is no pause: the last real cut
+        // stays whether or not the length is a whole number of blocks.
+        { "ends in speech 300 samples past a block: both cuts stay",
+          { { 4.1, loud }, { 1.0, silence }, { 4.0, loud }, { 1.0, silence }, { 3.9 + 300.0 / rate, loud } },
+          { at (5.0), at (10.0) - 7938 } },
         { "too short for anything", { { 0.1, loud } }, {} },
     };
 
@@ -187,30 +204,138 @@ TEST (AutoSplitAnalysis, CutsWhereTheStepsSay)
     auto audio = makeAudio ({ { 4.1, loud }, { 1.0, silence }, { 4.0, loud }, { 1.0, silence }, { 3.9, loud } }, 2);
     audio.clear (1, 0, audio.getNumSamples());
     BufferReader reader (audio);
-    EXPECT_EQ (AutoSplitParser::findCutPoints (reader, 0, {}).size(), 2);
+    EXPECT_EQ (AutoSplitParser::findCutPoints (reader, 0, fixedLevel()).size(), 2);
 }
 
 TEST (AutoSplitAnalysis, ReportsProgressAndStopsWhenAsked)
 {
     BufferReader reader (makeAudio ({ { 4.1, loud }, { 1.0, silence }, { 4.0, loud }, { 1.0, silence },
                                       { 3.9, loud } }));
-    std::vector<double> reported;
-    AutoSplitParser::findCutPoints (reader, 0, {}, [&] (double p) { reported.push_back (p); });
 
-    ASSERT_FALSE (reported.empty());
-    EXPECT_TRUE (std::is_sorted (reported.begin(), reported.end()));
-    EXPECT_EQ (reported.back(), 1.0);
+    for (auto mode : { AutoSplitParser::Mode::automatic, AutoSplitParser::Mode::fixedLevel, AutoSplitParser::Mode::voice })
+    {
+        SCOPED_TRACE ((int) mode);
+        AutoSplitParser::Settings settings;
+        settings.mode = mode;
+        std::vector<double> reported;
+        AutoSplitParser::findCutPoints (reader, 0, settings, [&] (double p) { reported.push_back (p); });
 
-    int asked = 0;
-    const auto points = AutoSplitParser::findCutPoints (reader, 0, {}, {}, [&] { return ++asked > 1; });
-    EXPECT_EQ (asked, 2);
-    EXPECT_TRUE (points.isEmpty());
+        ASSERT_FALSE (reported.empty());
+        EXPECT_TRUE (std::is_sorted (reported.begin(), reported.end()));
+        EXPECT_EQ (reported.back(), 1.0);
 
-    // Settings that would give blocks of no samples still end.
-    AutoSplitParser::Settings odd;
-    odd.intervalMinLength = 0.0;
-    odd.sentenceMinLength = -1.0;
-    AutoSplitParser::findCutPoints (reader, 0, odd);
+        int asked = 0;
+        const auto points = AutoSplitParser::findCutPoints (reader, 0, settings, {}, [&] { return ++asked > 1; });
+        EXPECT_EQ (asked, 2);
+        EXPECT_TRUE (points.isEmpty());
+
+        // Settings that would give blocks or pauses of no samples still end.
+        settings.intervalMinLength = 0.0;
+        settings.sentenceMinLength = -1.0;
+        AutoSplitParser::findCutPoints (reader, 0, settings);
+    }
+}
+
+//==============================================================================
+namespace
+{
+    // The recordings of tests/support/make-split-fixtures.sh, made once per
+    // test process: speech over noise, hiss, room tone and music, and real
+    // read speech, each with the speech span of every sentence.
+    struct SplitFixture
+    {
+        File audio;
+        std::vector<Range<int>> sentences; // first to one past the last sample of speech
+    };
+
+    SplitFixture makeSplitFixture (const String& name)
+    {
+        static const File folder = File::createTempFile ("split-fixtures");
+        SplitFixture fixture { folder.getChildFile (name + ".wav"), {} };
+        const auto truth = folder.getChildFile (name + ".txt");
+
+        if (! truth.existsAsFile())
+        {
+            const auto script = File (VX_SOURCE_DIR).getChildFile ("tests/support/make-split-fixtures.sh");
+            String output;
+
+            if (runProcess ({ "bash", script.getFullPathName(), folder.getFullPathName(), name }, &output) != 0)
+            {
+                ADD_FAILURE() << output;
+                return {};
+            }
+        }
+
+        StringArray lines;
+        lines.addLines (truth.loadFileAsString());
+
+        for (auto& line : lines)
+        {
+            const auto fields = StringArray::fromTokens (line, false);
+
+            if (fields.size() == 2)
+                fixture.sentences.push_back ({ fields[0].getIntValue(), fields[1].getIntValue() + 1 });
+        }
+
+        return fixture;
+    }
+
+    // How far (in samples) a cut lies outside the pause between sentences
+    // k and k + 1 (0 inside).
+    int distanceToPause (const SplitFixture& f, size_t k, int cut)
+    {
+        const int from = f.sentences[k].getEnd(), to = f.sentences[k + 1].getStart();
+        return cut < from ? from - cut : cut > to ? cut - to : 0;
+    }
+}
+
+// Recordings like those a learner brings, with the default settings: every
+// pause between sentences gets a cut within 0.25 s, no cut falls inside a
+// sentence's speech (short pauses at commas included), and the last cut
+// does not depend on the recording's length. The voice measure does the
+// same on them.
+TEST (AutoSplitAnalysis, FindsTheSentencesOfRealisticRecordings)
+{
+    ScopedServices services;
+    const char* names[] = { "digital", "pink40", "hiss30", "room46", "music", "librivox" };
+
+    for (auto* name : names)
+    {
+        const auto fixture = makeSplitFixture (name);
+        ASSERT_GE (fixture.sentences.size(), 4u) << name;
+        std::unique_ptr<AudioFormatReader> file (formatManager->createReaderFor (fixture.audio));
+        ASSERT_NE (file, nullptr) << name;
+
+        for (auto mode : { AutoSplitParser::Mode::automatic, AutoSplitParser::Mode::voice })
+        {
+            SCOPED_TRACE (String (name) + (mode == AutoSplitParser::Mode::voice ? " voice" : " automatic"));
+            AutoSplitParser::Settings settings;
+            settings.mode = mode;
+
+            const int start = 500000;
+            const auto cuts = AutoSplitParser::findCutPoints (*file, start, settings);
+
+            for (size_t k = 0; k + 1 < fixture.sentences.size(); ++k)
+            {
+                int nearest = std::numeric_limits<int>::max();
+
+                for (auto c : cuts)
+                    nearest = jmin (nearest, distanceToPause (fixture, k, c - start));
+
+                EXPECT_LE (nearest, at (0.25)) << "pause " << k;
+            }
+
+            for (auto c : cuts)
+                for (auto& sentence : fixture.sentences)
+                    EXPECT_FALSE (sentence.contains (c - start)) << "a cut inside speech at " << c - start;
+
+            EXPECT_EQ (cuts.size() + 1, (int) fixture.sentences.size());
+
+            // A few samples less at the end change nothing.
+            AudioSubsectionReader shorter (file.get(), 0, file->lengthInSamples - 300, false);
+            EXPECT_EQ (AutoSplitParser::findCutPoints (shorter, start, settings), cuts);
+        }
+    }
 }
 
 //==============================================================================
