@@ -202,12 +202,18 @@ void SystemSetupPanel::updateDependentRows()
     defaultButtons.getUnchecked (fbLoopTimesRow)->setEnabled (loop);
     controls[transFirstRow]->setEnabled (translate);
     defaultButtons.getUnchecked (transFirstRow)->setEnabled (translate);
+
+    // The level of silence is the split's only in the "Fixed level" mode.
+    static const int levelRow = findRow ("AutoSplitIntervalMinLevel");
+    const bool fixedLevel = systemData != nullptr && systemData->autoSplitMode == 2;
+    controls[levelRow]->setEnabled (fixedLevel);
+    defaultButtons.getUnchecked (levelRow)->setEnabled (fixedLevel);
 }
 
 //==============================================================================
 void SystemSetupPanel::edited (int row)
 {
-    if (row == fbAutoLoopRow || row == transWhenReviewRow)
+    if (row == fbAutoLoopRow || row == transWhenReviewRow || String (rowAt (row).key) == "AutoSplitMode")
         updateDependentRows();
 
     if (module != nullptr)

@@ -500,6 +500,54 @@ TEST_F (SpeechSplitTest, CutsSpeechInItsPausesAsOneUndoStep)
     EXPECT_TRUE (output.contains ("\n" + String (expected[0]) + " ")) << output;
     EXPECT_TRUE (output.contains ("\n" + String (expected[1]) + " ")) << output;
     EXPECT_TRUE (output.contains ("pieces: 3")) << output;
+    EXPECT_TRUE (output.contains ("noise floor: -90.0 dB")) << output;
+    EXPECT_TRUE (output.contains ("mode automatic")) << output;
+
+    // The preferences learn what this split measured.
+    EXPECT_TRUE (systemData->autoSplitLastLevel.startsWith ("Noise floor -90.0 dB, threshold "))
+        << systemData->autoSplitLastLevel;
+}
+
+// The mode setting chooses the analysis: over tape hiss at -30 dB the fixed
+// -42 dB finds no pause and the split is refused; Automatic finds the four
+// sentences; the tool does the same with --level.
+TEST_F (SpeechSplitTest, TheModeChoosesHowPausesAreFound)
+{
+    const auto fixture = makeSplitFixture ("hiss30");
+    ASSERT_EQ (fixture.sentences.size(), 4u);
+    const auto xml = importCourse (fixture.audio);
+    ASSERT_TRUE (model->loadCourse (xml));
+
+    systemData->autoSplitMode = 2;
+    model->autoSplitCurrentSentence();
+    ASSERT_EQ (responder.requests.size(), 1u);
+    EXPECT_EQ (responder.last().title, "Sorry, can't split this sentence");
+    EXPECT_EQ (model->getNumSentences(), 1);
+    EXPECT_TRUE (systemData->autoSplitLastLevel.contains ("threshold -42.0 dB (Fixed level)"))
+        << systemData->autoSplitLastLevel;
+
+    systemData->autoSplitMode = 1;
+    model->autoSplitCurrentSentence();
+    EXPECT_EQ (responder.requests.size(), 1u);
+    ASSERT_EQ (model->getNumSentences(), 4);
+
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_GE (model->getSentenceEnd (k), fixture.sentences[(size_t) k].getEnd()) << k;
+        EXPECT_LT (model->getSentenceEnd (k), fixture.sentences[(size_t) k + 1].getStart()) << k;
+    }
+
+    ASSERT_TRUE (undoManager->undo());
+    ASSERT_TRUE (waitUntilSaved (*model));
+    String output;
+    EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "split", xml.getFullPathName(), "--level", "-42", "--pause", "0.5" }, &output), 1)
+        << output;
+    EXPECT_TRUE (output.contains ("threshold: -42.0 dB")) << output;
+    EXPECT_TRUE (output.contains ("mode fixed level")) << output;
+    ASSERT_EQ (runProcess ({ VX_TOOL_PATH, "split", xml.getFullPathName(), "--level", "auto" }, &output), 0) << output;
+    EXPECT_TRUE (output.contains ("cut points: 3")) << output;
+    EXPECT_TRUE (output.contains ("noise floor: -30.")) << output;
+    EXPECT_TRUE (output.contains ("pieces: 4")) << output;
 }
 
 TEST_F (SpeechSplitTest, OneUsablePauseIsRefused)
@@ -554,4 +602,13 @@ TEST (VxToolSplit, RefusesWhatIsNotACourse)
     EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "split", xml.getFullPathName(), "--sentence", "2" }, &output), 1);
     EXPECT_TRUE (output.contains ("no sentence 2")) << output;
     EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "split", xml.getFullPathName(), "--sentence", "x" }, &output), 2);
+
+    for (auto* bad : { "loud", "", "nan", "-" })
+    {
+        EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "split", xml.getFullPathName(), "--level", bad }, &output), 2) << bad;
+        EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "split", xml.getFullPathName(), "--pause", bad }, &output), 2) << bad;
+    }
+
+    EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "split", xml.getFullPathName(), "--pause", "0" }, &output), 2);
+    EXPECT_TRUE (output.contains ("--level auto|voice|DB")) << output;
 }
