@@ -370,12 +370,12 @@ String AutoSplitParser::describe (const Analysis& a)
     const auto mode = a.mode == Mode::fixedLevel ? TRANS ("Fixed level")
                     : a.mode == Mode::voice      ? TRANS ("Voice")
                                                  : TRANS ("Automatic");
-    auto text = TRANS ("Noise floor") + " " + String (a.noiseFloor, 1) + " dB, ";
+    auto text = TRANS ("Noise floor") + " " + String (roundToInt (a.noiseFloor)) + " dB, ";
 
     if (a.mode == Mode::voice)
         text << TRANS ("voice score") << " " << String (a.threshold, 1);
     else
-        text << TRANS ("threshold") << " " << String (a.threshold, 1) << " dB";
+        text << TRANS ("threshold") << " " << String (roundToInt (a.threshold)) << " dB";
 
     return text + " (" + mode + ")";
 }

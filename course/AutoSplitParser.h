@@ -91,8 +91,8 @@ public:
     const Array<int>& getCutPoints() const noexcept { return result.cutPoints; }
     const Analysis& getAnalysis() const noexcept { return result; }
 
-    // "Floor -52.3 dB, threshold -44.1 dB (Automatic)": what a split measured,
-    // in the current language.
+    // "Noise floor -52 dB, threshold -44 dB (Automatic)": what a split
+    // measured, in the current language.
     static String describe (const Analysis& analysis);
 
 private:

@@ -27,8 +27,10 @@ SystemSetupPanel::SystemSetupPanel (SystemSetupModule* owner)
         auto& row = rowAt (r);
         const int y = 5 + rowHeight * r;
 
+        // An information line gives its text more room than a control.
+        const int labelWidth = row.kind == Kind::info ? 260 : 360;
         auto* label = labels.add (new Label());
-        label->setBounds (8, y, 360, rowHeight);
+        label->setBounds (8, y, labelWidth, rowHeight);
         label->setMinimumHorizontalScale (0.5f);
         label->setJustificationType (row.kind == Kind::section ? Justification::centred
                                                                : Justification::centredLeft);
@@ -83,7 +85,7 @@ SystemSetupPanel::SystemSetupPanel (SystemSetupModule* owner)
 
         if (control != nullptr)
         {
-            control->setBounds (368, y + 3, row.kind == Kind::info ? panelWidth - 368 - 22 : 150, 25);
+            control->setBounds (8 + labelWidth, y + 3, row.kind == Kind::info ? panelWidth - labelWidth - 30 : 150, 25);
             addAndMakeVisible (control);
         }
     }

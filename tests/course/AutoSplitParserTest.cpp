@@ -504,7 +504,7 @@ TEST_F (SpeechSplitTest, CutsSpeechInItsPausesAsOneUndoStep)
     EXPECT_TRUE (output.contains ("mode automatic")) << output;
 
     // The preferences learn what this split measured.
-    EXPECT_TRUE (systemData->autoSplitLastLevel.startsWith ("Noise floor -90.0 dB, threshold "))
+    EXPECT_TRUE (systemData->autoSplitLastLevel.startsWith ("Noise floor -90 dB, threshold "))
         << systemData->autoSplitLastLevel;
 }
 
@@ -523,7 +523,7 @@ TEST_F (SpeechSplitTest, TheModeChoosesHowPausesAreFound)
     ASSERT_EQ (responder.requests.size(), 1u);
     EXPECT_EQ (responder.last().title, "Sorry, can't split this sentence");
     EXPECT_EQ (model->getNumSentences(), 1);
-    EXPECT_TRUE (systemData->autoSplitLastLevel.contains ("threshold -42.0 dB (Fixed level)"))
+    EXPECT_TRUE (systemData->autoSplitLastLevel.contains ("threshold -42 dB (Fixed level)"))
         << systemData->autoSplitLastLevel;
 
     systemData->autoSplitMode = 1;

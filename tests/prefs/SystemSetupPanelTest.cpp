@@ -107,9 +107,10 @@ TEST (SystemSetupPanel, ShowsTheLevelTheLastSplitMeasured)
     panel.refreshAll();
     EXPECT_EQ (line->getText(), "Not measured yet");
 
-    systemData->rememberAutoSplitLevel ("Noise floor -47.1 dB, threshold -41.0 dB (Automatic)");
+    systemData->rememberAutoSplitLevel ("Noise floor -47 dB, threshold -41 dB (Automatic)");
     panel.refreshAll();
-    EXPECT_EQ (line->getText(), "Noise floor -47.1 dB, threshold -41.0 dB (Automatic)");
+    EXPECT_EQ (line->getText(), "Noise floor -47 dB, threshold -41 dB (Automatic)");
+    EXPECT_LE (line->getFont().getStringWidthFloat (line->getText()) * 0.7f, (float) line->getWidth());
 }
 
 // The wheel over a slider scrolls the list and leaves the value alone.
