@@ -103,34 +103,65 @@ void VoiceMeter::push (const AudioBuffer<float>& buffer, int numSamples)
 {
     const int channels = buffer.getNumChannels();
     const float gain = 1.0f / (float) (jmax (1, channels) * decimation);
+    mixed.resize ((size_t) jmax (0, numSamples));
 
-    for (int i = 0; i < numSamples; ++i)
+    if (numSamples <= 0)
+        return;
+
+    FloatVectorOperations::copy (mixed.data(), buffer.getReadPointer (0), numSamples);
+
+    for (int c = 1; c < channels; ++c)
+        FloatVectorOperations::add (mixed.data(), buffer.getReadPointer (c), numSamples);
+
+    for (int i = 0; i < numSamples;)
     {
-        float mixed = 0.0f;
+        // Up to the end of the frame or of the decimation step, whichever
+        // comes first.
+        const int n = jmin (numSamples - i, hop - hopFill, decimation - decimationFill);
 
-        for (int c = 0; c < channels; ++c)
-            mixed += buffer.getReadPointer (c)[i];
+        for (int k = 0; k < n; ++k)
+            decimationSum += mixed[(size_t) (i + k)];
 
-        decimationSum += mixed;
+        i += n;
+        hopFill += n;
+        decimationFill += n;
 
-        if (++decimationFill == decimation)
+        if (decimationFill == decimation)
         {
             history[(size_t) historyPos] = decimationSum * gain;
-            historyPos = (historyPos + 1) % fftSize;
-            ++decimatedCount;
+
+            if (++historyPos == fftSize)
+                historyPos = 0;
+
             decimationSum = 0.0f;
             decimationFill = 0;
         }
 
-        if (++inputCount % hop == 0)
+        if (hopFill == hop)
+        {
+            hopFill = 0;
             analyseFrame();
+        }
     }
 }
 
 void VoiceMeter::analyseFrame()
 {
+    // A spectrum every other frame (the window is longer than two frames
+    // at most rates); the frame between has the one before.
+    if ((frames++ & 1) != 0 && bandLevels.size() >= (size_t) numBands)
+    {
+        for (int b = 0; b < numBands; ++b)
+            bandLevels.push_back (bandLevels[bandLevels.size() - (size_t) numBands]);
+
+        return;
+    }
+
     for (int i = 0; i < fftSize; ++i)
-        spectrum[(size_t) i] = { history[(size_t) ((historyPos + i) % fftSize)] * window[(size_t) i], 0.0f };
+    {
+        const int at = historyPos + i;
+        spectrum[(size_t) i] = { history[(size_t) (at < fftSize ? at : at - fftSize)] * window[(size_t) i], 0.0f };
+    }
 
     fft (spectrum, twiddles);
 
@@ -143,13 +174,11 @@ void VoiceMeter::analyseFrame()
 
         bandLevels.push_back (10.0f * std::log10 (energy / (float) (bandEdges[(size_t) b + 1] - bandEdges[(size_t) b])));
     }
-
-    ++frames;
 }
 
 void VoiceMeter::finish()
 {
-    if (inputCount % hop != 0)
+    if (hopFill > 0)
         analyseFrame();
 
     const int n = (int) frames;

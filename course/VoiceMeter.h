@@ -7,7 +7,7 @@
 
 // How much a recording sounds like a voice above what lies under it, frame
 // by frame: fed with successive stretches of samples, it takes a short
-// spectrum at the end of every frame of `hop` samples (the channels mixed,
+// spectrum at the end of every other frame of `hop` samples (the channels mixed,
 // brought down to about 11 kHz), measures the energy of twelve bands across
 // the voice's range (250 Hz to 4 kHz), and at the end compares each band
 // with its own floor, the lowest quarter-second mean level the band keeps
@@ -36,11 +36,10 @@ private:
     double frameRate;
     std::vector<float> history;  // the last fftSize decimated samples, a ring
     int historyPos = 0;
-    int64 decimatedCount = 0;
     float decimationSum = 0.0f;
-    int decimationFill = 0;
-    int64 inputCount = 0;
+    int decimationFill = 0, hopFill = 0;
     int64 frames = 0;
+    std::vector<float> mixed;
     std::vector<float> window;
     std::vector<std::complex<float>> twiddles, spectrum;
     std::vector<int> bandEdges;       // numBands + 1 bin numbers
