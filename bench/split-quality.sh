@@ -7,7 +7,10 @@
 # For each fixture and each method, in one table:
 #   found    boundaries (pauses between sentences) with a cut within 0.25 s
 #   inside   cuts inside a sentence's speech (from its first to its last sample)
-#   error    mean distance (ms) from a found boundary's nearest cut to the pause
+#   err      mean distance (ms) from a found boundary's nearest cut to the pause
+#            (0: every such cut lies in the pause)
+#   lead     mean time (ms) from that cut to the start of the next sentence's
+#            speech: the silence the next piece starts with
 # Methods: the program's Automatic mode, its Voice mode, its Fixed level
 # mode at -42 dB (bench_autosplit cuts), and ffmpeg's silencedetect at three
 # settings, cutting in the middle of each silence it reports (silences that
@@ -35,25 +38,25 @@ silence_cuts() {
             /silence_end/   { e = $5 * 44100; if (s > 0 && e < len - 1) printf "%d\n", (s + e) / 2; s = -1 }'
 }
 
-# score TRUTH CUTS: "found/total inside error_ms"
+# score TRUTH CUTS: "found/total inside error_ms lead_ms"
 score() {
     awk -v tol=11025 '
         FNR == NR { s[n] = $1; e[n] = $2; n++; next }
         { c[m++] = $1 }
         END {
-            found = 0; inside = 0; err = 0
+            found = 0; inside = 0; err = 0; lead = 0
             for (k = 0; k + 1 < n; k++) {
                 a = e[k]; b = s[k + 1]; best = -1
                 for (j = 0; j < m; j++) {
                     d = c[j] < a ? a - c[j] : (c[j] > b ? c[j] - b : 0)
-                    if (best < 0 || d < best) best = d
+                    if (best < 0 || d < best) { best = d; at = c[j] }
                 }
-                if (best >= 0 && best <= tol) { found++; err += best }
+                if (best >= 0 && best <= tol) { found++; err += best; lead += b - at }
             }
             for (j = 0; j < m; j++)
                 for (k = 0; k < n; k++)
                     if (c[j] >= s[k] && c[j] < e[k]) inside++
-            printf "%d/%d %d %.0f\n", found, n - 1, inside, found ? err / found / 44.1 : 0
+            printf "%d/%d %d %.0f %.0f\n", found, n - 1, inside, found ? err / found / 44.1 : 0, found ? lead / found / 44.1 : 0
         }' "$1" "$2"
 }
 
@@ -62,7 +65,7 @@ methods=("vX Automatic|auto" "vX Voice|voice" "vX Fixed -42 dB|-42"
 printf "%-10s" fixture
 for m in "${methods[@]}"; do printf " | %-26s" "${m%%|*}"; done
 printf "\n%-10s" ""
-for m in "${methods[@]}"; do printf " | %-26s" "found inside err(ms)"; done
+for m in "${methods[@]}"; do printf " | %-26s" "found inside err lead ms"; done
 echo
 declare -A total_found total_inside total_err total_n
 for truth in "$fixtures"/*.txt; do
@@ -76,8 +79,8 @@ for truth in "$fixtures"/*.txt; do
         else
             "$tool" cuts "$wav" "$how" | tail -n +2 > "$work/cuts.txt"
         fi
-        read -r found inside err < <(score "$truth" "$work/cuts.txt")
-        printf " | %-7s %6s %9s  " "$found" "$inside" "$err"
+        read -r found inside err lead < <(score "$truth" "$work/cuts.txt")
+        printf " | %-5s %6s %5s %5s   " "$found" "$inside" "$err" "$lead"
         total_found[$how]=$(( ${total_found[$how]:-0} + ${found%/*} ))
         total_n[$how]=$(( ${total_n[$how]:-0} + ${found#*/} ))
         total_inside[$how]=$(( ${total_inside[$how]:-0} + inside ))
@@ -87,6 +90,6 @@ done
 printf "%-10s" "all"
 for m in "${methods[@]}"; do
     how=${m##*|}
-    printf " | %-7s %6s %9s  " "${total_found[$how]}/${total_n[$how]}" "${total_inside[$how]}" ""
+    printf " | %-5s %6s %5s %5s   " "${total_found[$how]}/${total_n[$how]}" "${total_inside[$how]}" "" ""
 done
 echo
