@@ -293,11 +293,12 @@ namespace
 // pause between sentences gets a cut within 0.25 s, no cut falls inside a
 // sentence's speech (short pauses at commas included), and the last cut
 // does not depend on the recording's length. The voice measure does the
-// same on them.
+// same on them; under music as loud as the speech the level finds nothing
+// and Automatic turns to the voice measure by itself.
 TEST (AutoSplitAnalysis, FindsTheSentencesOfRealisticRecordings)
 {
     ScopedServices services;
-    const char* names[] = { "digital", "pink40", "hiss30", "room46", "music", "librivox" };
+    const char* names[] = { "digital", "pink40", "hiss30", "room46", "music", "loudmusic", "librivox" };
 
     for (auto* name : names)
     {
@@ -313,7 +314,9 @@ TEST (AutoSplitAnalysis, FindsTheSentencesOfRealisticRecordings)
             settings.mode = mode;
 
             const int start = 500000;
-            const auto cuts = AutoSplitParser::findCutPoints (*file, start, settings);
+            const auto analysis = AutoSplitParser::analyse (*file, start, settings);
+            const auto& cuts = analysis.cutPoints;
+            EXPECT_EQ (analysis.mode, String (name) == "loudmusic" ? AutoSplitParser::Mode::voice : mode);
 
             for (size_t k = 0; k + 1 < fixture.sentences.size(); ++k)
             {

@@ -14,14 +14,16 @@
 #             the pauses, ends in speech 300 samples past a quarter second
 #   room46    quiet sentences over a room tone with a fan hum at -46 dB,
 #             breaths and clicks in the pauses
-#   music     sentences over a music bed (plucked notes and a held chord)
-#             about 18 dB under the speech
+#   music     sentences over a music bed (plucked notes and a held chord),
+#             its RMS 14 dB under the speech's (whose RMS counts the pauses
+#             too: about 18 dB under the speech itself)
+#   loudmusic the same with the bed's RMS as high as the speech's
 #   librivox  real read speech (Debian's pocketsphinx-testdata) with its
 #             own room tone, joined by pink noise at its level
 set -euo pipefail
 out=$(realpath "$1"); shift
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(digital pink40 hiss30 room46 music librivox)
+[ ${#names[@]} -gt 0 ] || names=(digital pink40 hiss30 room46 music loudmusic librivox)
 mkdir -p "$out"
 work=$(mktemp -d "$out/.work-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -198,12 +200,13 @@ for name in "${names[@]}"; do
             pause_sounds room46 -32 -20
             finish room46 0 bed.wav breaths.wav clicks.wav
             ;;
-        music)
+        music|loudmusic)
+            under=14; [ "$name" = music ] || under=0
             speak 1 s0.wav -3; speak 4 s1.wav -3; speak 2 s2.wav -3; speak 5 s3.wav -3
-            assemble music 0.8 s0.wav 1.0 s1.wav 1.2 s2.wav 0.9 s3.wav 1.0
-            speech=$(rms_db music.speech.wav)
-            noise music "$(soxi -D music.speech.wav)" "$(awk -v s="$speech" 'BEGIN { print s - 14 }')" bed.wav
-            finish music 0 bed.wav
+            assemble "$name" 0.8 s0.wav 1.0 s1.wav 1.2 s2.wav 0.9 s3.wav 1.0
+            speech=$(rms_db "$name.speech.wav")
+            noise music "$(soxi -D "$name.speech.wav")" "$(awk -v s="$speech" -v u="$under" 'BEGIN { print s - u }')" bed.wav
+            finish "$name" 0 bed.wav
             ;;
         librivox)
             # Each utterance with its own room tone; the speech is where its
