@@ -29,6 +29,8 @@ work=$(mktemp -d "$out/.work-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 rate=44100
+# The same noise on every run.
+sox() { command sox -R "$@"; }
 librivox=/usr/share/pocketsphinx/test/data/librivox
 
 phrases=("The quick brown fox jumps over the lazy dog near the river bank."
