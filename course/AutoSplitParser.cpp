@@ -159,13 +159,13 @@ namespace
         a.speechLevel = PauseFinder::percentile (levels, 0.95);
     }
 
-    // The cuts at the pauses of a series of frame measurements.
-    Array<int> cutAtPauses (const Measurement& m, const std::vector<float>& values, float enter, float leave,
+    // The cuts at the pauses of a series of frame measurements; a pause
+    // ends where the values stay above `leave` for `spike` frames.
+    Array<int> cutAtPauses (const Measurement& m, const std::vector<float>& values, float enter, float leave, int spike,
                             int sentenceStart, const AutoSplitParser::Settings& settings, double sr)
     {
         const double minPauseFrames = settings.intervalMinLength / frameSeconds;
         const int minFrames = jmax (1, (int) std::ceil (minPauseFrames - 0.5));
-        const int spike = 3;
         const int leadIn = roundToInt (leadInSeconds * sr / m.hop);
         Array<int> points;
         const int n = (int) values.size();
@@ -204,7 +204,7 @@ namespace
         if (range < 10.0f)
             return;
 
-        a.cutPoints = cutAtPauses (m, levels, a.threshold, a.release, sentenceStart, settings, sr);
+        a.cutPoints = cutAtPauses (m, levels, a.threshold, a.release, 3, sentenceStart, settings, sr);
     }
 
     void analyseVoice (const Measurement& m, AutoSplitParser::Analysis& a, int sentenceStart,
@@ -214,11 +214,28 @@ namespace
         measureLevels (m, a, levels);
         // The scores over 50 ms; a pause begins 40 % of the way from the
         // low to the high scores of the sentence.
-        const auto scores = PauseFinder::smooth (m.voiceScores, 5);
+        auto scores = PauseFinder::smooth (m.voiceScores, 5);
         const float low = PauseFinder::percentile (scores, 0.10), high = PauseFinder::percentile (scores, 0.90);
         a.threshold = low + 0.4f * (high - low);
         a.release = a.threshold + 0.05f * (high - low);
-        a.cutPoints = cutAtPauses (m, scores, a.threshold, a.release, sentenceStart, settings, sr);
+
+        // Where the level tells pauses from speech (it finds some), a frame
+        // well above the floor is no pause whatever its score: weak speech
+        // over noise. Under music as loud as the speech it tells nothing.
+        const float range = a.speechLevel - a.noiseFloor;
+        AutoSplitParser::Analysis byLevel;
+        analyseLevel (m, byLevel, sentenceStart, settings, sr);
+
+        if (byLevel.cutPoints.size() >= 2)
+        {
+            const float gate = a.noiseFloor + jmax (6.0f, 0.3f * range);
+
+            for (size_t i = 0; i < scores.size() && i < levels.size(); ++i)
+                if (levels[i] > gate)
+                    scores[i] = jmax (scores[i], a.release + 1.0f);
+        }
+
+        a.cutPoints = cutAtPauses (m, scores, a.threshold, a.release, 3, sentenceStart, settings, sr);
     }
 
     void analyseFixedLevel (const Measurement& m, AutoSplitParser::Analysis& a, int sentenceStart,

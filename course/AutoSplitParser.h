@@ -68,7 +68,8 @@ public:
     //
     // Voice: the same with a voice score (VoiceMeter, over 50 ms) in place of
     // the level, the threshold 40 % of the way from its 10th to its 90th
-    // percentile.
+    // percentile; when the level finds pauses too, a frame more than 30 %
+    // of the way from the floor to the speech level is never a pause.
     //
     // Reports the proportion read (0..1) and stops early, with what it has,
     // when shouldStop says so.

@@ -298,7 +298,7 @@ namespace
 TEST (AutoSplitAnalysis, FindsTheSentencesOfRealisticRecordings)
 {
     ScopedServices services;
-    const char* names[] = { "digital", "pink40", "hiss30", "room46", "music", "loudmusic", "librivox" };
+    const char* names[] = { "digital", "pink40", "hiss30", "room46", "music", "loudmusic", "librivox", "librivox35" };
 
     for (auto* name : names)
     {

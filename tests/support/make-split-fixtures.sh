@@ -17,13 +17,14 @@
 #   music     sentences over a music bed (plucked notes and a held chord),
 #             its RMS 14 dB under the speech's (whose RMS counts the pauses
 #             too: about 18 dB under the speech itself)
-#   loudmusic the same with the bed's RMS as high as the speech's
+#   loudmusic the same with the bed's RMS 1 dB under the speech's
 #   librivox  real read speech (Debian's pocketsphinx-testdata) with its
 #             own room tone, joined by pink noise at its level
+#   librivox35  the same over pink noise at -35 dB (a noisy line)
 set -euo pipefail
 out=$(realpath "$1"); shift
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(digital pink40 hiss30 room46 music loudmusic librivox)
+[ ${#names[@]} -gt 0 ] || names=(digital pink40 hiss30 room46 music loudmusic librivox librivox35)
 mkdir -p "$out"
 work=$(mktemp -d "$out/.work-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -203,14 +204,14 @@ for name in "${names[@]}"; do
             finish room46 0 bed.wav breaths.wav clicks.wav
             ;;
         music|loudmusic)
-            under=14; [ "$name" = music ] || under=0
+            under=14; [ "$name" = music ] || under=1
             speak 1 s0.wav -3; speak 4 s1.wav -3; speak 2 s2.wav -3; speak 5 s3.wav -3
             assemble "$name" 0.8 s0.wav 1.0 s1.wav 1.2 s2.wav 0.9 s3.wav 1.0
             speech=$(rms_db "$name.speech.wav")
             noise music "$(soxi -D "$name.speech.wav")" "$(awk -v s="$speech" -v u="$under" 'BEGIN { print s - u }')" bed.wav
             finish "$name" 0 bed.wav
             ;;
-        librivox)
+        librivox|librivox35)
             # Each utterance with its own room tone; the speech is where its
             # level first and last comes within 40 dB of full scale.
             parts=(); truth=""; pos=0; k=0
@@ -226,9 +227,14 @@ for name in "${names[@]}"; do
                 parts+=(gap.wav); pos=$((pos + $(samples gap.wav)))
                 k=$((k + 1))
             done
-            sox "${parts[@]}" librivox.speech.wav
-            printf "%s" "$truth" > librivox.txt
-            finish librivox 0
+            sox "${parts[@]}" "$name.speech.wav"
+            printf "%s" "$truth" > "$name.txt"
+            if [ "$name" = librivox ]; then
+                finish librivox 0
+            else
+                noise pink "$(soxi -D "$name.speech.wav")" -35 bed.wav
+                finish "$name" 0 bed.wav
+            fi
             ;;
         *) echo "unknown fixture: $name" >&2; exit 2 ;;
     esac
