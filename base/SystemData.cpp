@@ -251,6 +251,7 @@ const std::vector<SystemData::Setting>& SystemData::getSettings()
         { "AutoSplitIntervalMinLength", &S::autoSplitIntervalMinLength, 0.5 },
         { "AutoSplitSentenceMinLength", &S::autoSplitSentenceMinLength, 2.0 },
         { "AutoSplitIntervalMinLevel", &S::autoSplitIntervalMinLevel, -42.0 },
+        { "AutoSplitMode", &S::autoSplitMode, 1 },
         { "AudioRenderSampleRate", &S::audioRenderSampleRate, 44100.0 },
         { "AudioRenderChanels", &S::audioRenderChannels, 1 },
         { "AudioRenderQualityLevel", &S::audioRenderQualityLevel, 6 },
@@ -351,6 +352,7 @@ SystemData::SystemData()
     mainWindowState = properties->getValue ("MainWindowState", "fs 50, 50, 800, 600");
     fileBrowseRoot = properties->getValue ("FileBrowseRoot", "");
     lastAudioFolder = properties->getValue ("LastAudioFolder", "");
+    autoSplitLastLevel = properties->getValue ("AutoSplitLastLevel", "");
     versionCheckUrl = properties->getValue ("VersionCheckUrl", "");
     faqUrl = properties->getValue ("FaqUrl", "");
     helpDocumentUrl = properties->getValue ("HelpDocumentUrl", "");
@@ -459,6 +461,12 @@ void SystemData::rememberRecordingFolder (const File& recording)
     lastAudioFolder = folder.getFullPathName();
     properties->setValue ("LastAudioFolder", lastAudioFolder);
     properties->saveIfNeeded();
+}
+
+void SystemData::rememberAutoSplitLevel (const String& text)
+{
+    autoSplitLastLevel = text;
+    properties->setValue ("AutoSplitLastLevel", text);
 }
 
 //==============================================================================

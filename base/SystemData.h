@@ -108,6 +108,14 @@ public:
     int atLeastUnreview = 1, atMostWhenReviewWrong = 2, keepPreviousMobileDir = 2;
     double autoSplitIntervalMinLength = 0.5, autoSplitSentenceMinLength = 2.0;
     float autoSplitIntervalMinLevel = -42.0f;
+    // How the split tells a pause ("AutoSplitMode"): 1 Automatic, 2 Fixed
+    // level (the level above as it stands), 3 Voice.
+    int autoSplitMode = 1;
+    // What the last automatic split measured ("AutoSplitLastLevel", written
+    // straight into the file like the browser root): its noise floor and
+    // threshold, for the preferences; empty before the first split.
+    String autoSplitLastLevel;
+    void rememberAutoSplitLevel (const String& text);
     double audioRenderSampleRate = 44100.0;
     int audioRenderChannels = 1, audioRenderQualityLevel = 6;
     int mobNonUnfTimes = 1, mobUnfTimes = 3;

@@ -44,6 +44,9 @@ void CourseModel::autoSplitCurrentSentence()
 
     const auto& cutPoints = parser.getCutPoints();
 
+    if (systemData != nullptr)
+        systemData->rememberAutoSplitLevel (AutoSplitParser::describe (parser.getAnalysis()));
+
     if (cutPoints.size() < 2 || ! splitSentenceAtCutPoints (index, cutPoints))
         Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Sorry, can't split this sentence"),
                               TRANS ("Maybe not appropriate settings about auto-split in preferences,") + "\r\n"

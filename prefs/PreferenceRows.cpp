@@ -118,9 +118,12 @@ const std::vector<Row>& getRows()
             combo ("Which text shows in interpret dialog", "ShowForeignOnInterpret", M::boolean,
                    { { "Original text", 1 }, { "Reference text", 2 } }),
             section ("Auto split"),
+            combo ("How to find the pauses when auto split", "AutoSplitMode", M::plain,
+                   { { "Automatic", 1 }, { "Fixed level", 2 }, { "Voice", 3 } }),
             slider ("Min length of silence when auto split (seconds)", "AutoSplitIntervalMinLength", 0.2, 2, 0.05, " s"),
             slider ("Min length of sentence when auto split (seconds)", "AutoSplitSentenceMinLength", 0.5, 12, 0.1, " s"),
             slider ("Min detect level of silence when auto split (dB)", "AutoSplitIntervalMinLevel", -70, -20, 1, " dB"),
+            Row { K::info, "Level measured by the last auto split", "AutoSplitLastLevel" },
             section ("Audio record and render"),
             combo ("Audio sample rate of record and render", "AudioRenderSampleRate", M::plain,
                    { { "11025 hz", 11025 }, { "22050 hz", 22050 }, { "44100 hz", 44100 },
@@ -161,7 +164,7 @@ bool hasDefaultButton (int row)
     auto& r = getRows()[(size_t) row];
 
     // The text style and size rows are reset by their font's row.
-    return r.kind != Kind::section && r.mapping != Mapping::fontSize
+    return r.kind != Kind::section && r.kind != Kind::info && r.mapping != Mapping::fontSize
         && ! String (r.key).endsWith ("FontStyle");
 }
 

@@ -4,11 +4,13 @@
 
 class SystemData;
 
-// The 69 rows of the preferences list and how each control's value maps to
+// The 71 rows of the preferences list and how each control's value maps to
 // its setting. Plain data and functions: the panel is a thin shell over them.
 namespace PreferenceRows
 {
-    enum class Kind { section, slider, combo, colour };
+    // info: a line of text the learner reads but does not set (its key names
+    // what it shows).
+    enum class Kind { section, slider, combo, colour, info };
 
     enum class Mapping
     {
@@ -39,7 +41,7 @@ namespace PreferenceRows
         bool changesLook = false;  // a change is shown by the views at once
     };
 
-    constexpr int numRows = 69;
+    constexpr int numRows = 71;
 
     const std::vector<Row>& getRows();
     // The first row of a setting (-1 for none); for the fonts the typeface row.

@@ -26,8 +26,10 @@ SystemSetupPanel::SystemSetupPanel()
         auto& row = rowAt (r);
         const int y = 5 + rowHeight * r;
 
+        // An information line gives its text more room than a control.
+        const int labelWidth = row.kind == Kind::info ? 260 : 360;
         auto* label = labels.add (new Label());
-        label->setBounds (8, y, 360, rowHeight);
+        label->setBounds (8, y, labelWidth, rowHeight);
         label->setMinimumHorizontalScale (0.5f);
         label->setJustificationType (row.kind == Kind::section ? Justification::centred
                                                                : Justification::centredLeft);
@@ -72,13 +74,17 @@ SystemSetupPanel::SystemSetupPanel()
                 control = c;
                 break;
             }
+
+            case Kind::info:
+                control = infoLabels.add (new Label());
+                break;
         }
 
         controls.add (control);
 
         if (control != nullptr)
         {
-            control->setBounds (368, y + 3, 150, 25);
+            control->setBounds (8 + labelWidth, y + 3, row.kind == Kind::info ? panelWidth - labelWidth - 30 : 150, 25);
             addAndMakeVisible (control);
         }
     }
@@ -95,6 +101,11 @@ SystemSetupPanel::~SystemSetupPanel()
 Slider* SystemSetupPanel::getSlider (int row) const { return dynamic_cast<Slider*> (controls[row]); }
 ComboBox* SystemSetupPanel::getComboBox (int row) const { return dynamic_cast<ComboBox*> (controls[row]); }
 ColourBlockComponent* SystemSetupPanel::getColourBlock (int row) const { return dynamic_cast<ColourBlockComponent*> (controls[row]); }
+
+Label* SystemSetupPanel::getInfoLabel (int row) const
+{
+    return isPositiveAndBelow (row, numRows) && rowAt (row).kind == Kind::info ? dynamic_cast<Label*> (controls[row]) : nullptr;
+}
 
 int SystemSetupPanel::rowOf (Component* c) const
 {
@@ -171,6 +182,13 @@ void SystemSetupPanel::refreshAll()
             block->colour = getColour (row, *systemData);
             block->repaint();
         }
+        else if (auto* info = getInfoLabel (r))
+        {
+            // (Only the last split's level is shown this way.)
+            info->setText (systemData->autoSplitLastLevel.isNotEmpty() ? systemData->autoSplitLastLevel
+                                                                       : TRANS ("Not measured yet"),
+                           dontSendNotification);
+        }
     }
 
     updateDependentRows();
@@ -185,12 +203,18 @@ void SystemSetupPanel::updateDependentRows()
     defaultButtons.getUnchecked (fbLoopTimesRow)->setEnabled (loop);
     controls[transFirstRow]->setEnabled (translate);
     defaultButtons.getUnchecked (transFirstRow)->setEnabled (translate);
+
+    // The level of silence is the split's only in the "Fixed level" mode.
+    static const int levelRow = findRow ("AutoSplitIntervalMinLevel");
+    const bool fixedLevel = systemData != nullptr && systemData->autoSplitMode == 2;
+    controls[levelRow]->setEnabled (fixedLevel);
+    defaultButtons.getUnchecked (levelRow)->setEnabled (fixedLevel);
 }
 
 //==============================================================================
 void SystemSetupPanel::edited (int row)
 {
-    if (row == fbAutoLoopRow || row == transWhenReviewRow)
+    if (row == fbAutoLoopRow || row == transWhenReviewRow || String (rowAt (row).key) == "AutoSplitMode")
         updateDependentRows();
 
     if (onOtherEdit != nullptr)

@@ -6,8 +6,8 @@
 class LinearbarSliderWithoutMouseWheel;
 class ColourBlockComponent;
 
-// The scrolling list of the preferences: 69 rows of a label, a control (a
-// slider, a choice or a colour swatch) and a "Default" button, under nine
+// The scrolling list of the preferences: 71 rows of a label, a control (a
+// slider, a choice, a colour swatch or a line of text) and a "Default" button, under nine
 // section headings. Every edit is written into the settings at once; edits
 // that change the look are also sent as a change message so that the views
 // follow while the learner is still choosing. onOtherEdit (set by the
@@ -39,6 +39,7 @@ public:
     Slider* getSlider (int row) const;
     ComboBox* getComboBox (int row) const;
     ColourBlockComponent* getColourBlock (int row) const;
+    Label* getInfoLabel (int row) const;
     Component* getControl (int row) const { return controls[row]; }
 
     const StringArray& getTypefaceNames() const noexcept { return typefaceNames; }
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<LookAndFeel_V2> sliderLook;
     OwnedArray<ComboBox> comboBoxes;
     OwnedArray<ColourBlockComponent> colourBlocks;
+    OwnedArray<Label> infoLabels;
     Array<Component*> controls; // one per row, nullptr for the sections
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SystemSetupPanel)

@@ -18,7 +18,8 @@ namespace
         { "scan", "scan   (library courses and sentences due now)", runScanCommand },
         { "render",   "render COURSE_XML --out FILE [--times N] [--gap F]", runRenderCommand },
         { "mobile",   "mobile COURSE_XML", runMobileCommand },
-        { "split", "split COURSE_XML [--sentence N]   (the automatic split's cut points of sentence N, from 1)",
+        { "split", "split COURSE_XML [--sentence N] [--level auto|voice|DB] [--pause S]   (the automatic split's cut points of "
+                   "sentence N, from 1, with the floor and threshold used)",
           runSplitCommand },
         { "export", "export COURSE_XML --format srt|vtt|lrc [-o FILE]   (the sentences as subtitles, beside the recording)",
           runExportCommand },

@@ -37,6 +37,7 @@ TEST_F (SettingsFixture, FreshStartHasEveryDefaultAndWritesOnlyTheFirstUseDate)
             { "ReviewOnNextDay", "0" },             { "AreaHighlightColour", "ccffa500" },
             { "PageHighlightColour", "4c87cefa" },  { "PageHorArrange", "0" },
             { "PageNumberPlace", "5" },             { "AutoSplitIntervalMinLevel", "-42.0" },
+            { "AutoSplitMode", "1" },
             { "AudioRenderSampleRate", "44100.0" }, { "AudioRenderChanels", "1" },
             { "MobUnfInterval", "0.9" },            { "MobUnTipSound", "1" },
             { "PlaybackSpeed", "1.0" },             { "SpeedClimb", "0" },
@@ -52,7 +53,7 @@ TEST_F (SettingsFixture, FreshStartHasEveryDefaultAndWritesOnlyTheFirstUseDate)
         EXPECT_EQ (s.mainWindowState, "fs 50, 50, 800, 600");
         EXPECT_FLOAT_EQ (s.foreignFont.getHeight(), 22.0f);
         EXPECT_EQ (s.foreignFont.getTypefaceName(), InterfaceTypeface::getDefaultFont().getTypefaceName());
-        EXPECT_EQ (SystemData::getSettingKeys().size(), 60);
+        EXPECT_EQ (SystemData::getSettingKeys().size(), 61);
     }
 
     ASSERT_TRUE (settingsFile.existsAsFile());

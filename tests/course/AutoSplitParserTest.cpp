@@ -93,10 +93,18 @@ namespace
 
     const float loud = 0.5f;
     const float silence = 0.0f;
+
+    // The analysis as the level setting says, block by block.
+    AutoSplitParser::Settings fixedLevel()
+    {
+        AutoSplitParser::Settings s;
+        s.mode = AutoSplitParser::Mode::fixedLevel;
+        return s;
+    }
 }
 
 //==============================================================================
-// With the defaults at 44.1 kHz: blocks of 11025 samples (0.25 s), a run of
+// The fixed level with the defaults at 44.1 kHz: blocks of 11025 samples (0.25 s), a run of
 // quiet blocks gives the end of its last block, every point but the first
 // goes back 7938 samples (0.18 s), points within 88200 samples (2 s) of the
 // start or of the previous point go, and so does the last point.
@@ -107,20 +115,20 @@ TEST (AutoSplitAnalysis, CutsWhereTheStepsSay)
         const char* what;
         std::vector<Stretch> audio;
         std::vector<int> expected;
-        AutoSplitParser::Settings settings = {};
+        AutoSplitParser::Settings settings = fixedLevel();
         int channels = 1;
     };
 
     auto withLevel = [] (float db)
     {
-        AutoSplitParser::Settings s;
+        auto s = fixedLevel();
         s.intervalMinLevel = db;
         return s;
     };
 
     auto withSentence = [] (double seconds)
     {
-        AutoSplitParser::Settings s;
+        auto s = fixedLevel();
         s.sentenceMinLength = seconds;
         return s;
     };
@@ -161,8 +169,17 @@ TEST (AutoSplitAnalysis, CutsWhereTheStepsSay)
                                                     { 3.0, loud } },
           { at (10.0), at (15.0) - 7938 }, withLevel (-100.0f) },
         { "a shortest sentence longer than the sentence leaves nothing", twoPauses, {}, withSentence (20.0) },
-        { "stereo: the louder channel decides", twoPauses, { at (5.0), at (10.0) - 7938 }, {}, 2 },
+        { "stereo: the louder channel decides", twoPauses, { at (5.0), at (10.0) - 7938 }, fixedLevel(), 2 },
         { "all silence", { { 10.0, silence } }, {} },
+        // Mended: a quiet block is no pause when the quiet around it is
+        // shorter than the shortest pause (a dip inside a word) ...
+        { "a quarter-second dip that fills a block is no pause",
+          { { 4.25, loud }, { 0.25, silence }, { 4.5, loud }, { 1.0, silence }, { 4.0, loud } }, { at (10.0) } },
+        // ... and the end of the sentence is no pause: the last real cut
+        // stays whether or not the length is a whole number of blocks.
+        { "ends in speech 300 samples past a block: both cuts stay",
+          { { 4.1, loud }, { 1.0, silence }, { 4.0, loud }, { 1.0, silence }, { 3.9 + 300.0 / rate, loud } },
+          { at (5.0), at (10.0) - 7938 } },
         { "too short for anything", { { 0.1, loud } }, {} },
     };
 
@@ -187,30 +204,141 @@ TEST (AutoSplitAnalysis, CutsWhereTheStepsSay)
     auto audio = makeAudio ({ { 4.1, loud }, { 1.0, silence }, { 4.0, loud }, { 1.0, silence }, { 3.9, loud } }, 2);
     audio.clear (1, 0, audio.getNumSamples());
     BufferReader reader (audio);
-    EXPECT_EQ (AutoSplitParser::findCutPoints (reader, 0, {}).size(), 2);
+    EXPECT_EQ (AutoSplitParser::findCutPoints (reader, 0, fixedLevel()).size(), 2);
 }
 
 TEST (AutoSplitAnalysis, ReportsProgressAndStopsWhenAsked)
 {
     BufferReader reader (makeAudio ({ { 4.1, loud }, { 1.0, silence }, { 4.0, loud }, { 1.0, silence },
                                       { 3.9, loud } }));
-    std::vector<double> reported;
-    AutoSplitParser::findCutPoints (reader, 0, {}, [&] (double p) { reported.push_back (p); });
 
-    ASSERT_FALSE (reported.empty());
-    EXPECT_TRUE (std::is_sorted (reported.begin(), reported.end()));
-    EXPECT_EQ (reported.back(), 1.0);
+    for (auto mode : { AutoSplitParser::Mode::automatic, AutoSplitParser::Mode::fixedLevel, AutoSplitParser::Mode::voice })
+    {
+        SCOPED_TRACE ((int) mode);
+        AutoSplitParser::Settings settings;
+        settings.mode = mode;
+        std::vector<double> reported;
+        AutoSplitParser::findCutPoints (reader, 0, settings, [&] (double p) { reported.push_back (p); });
 
-    int asked = 0;
-    const auto points = AutoSplitParser::findCutPoints (reader, 0, {}, {}, [&] { return ++asked > 1; });
-    EXPECT_EQ (asked, 2);
-    EXPECT_TRUE (points.isEmpty());
+        ASSERT_FALSE (reported.empty());
+        EXPECT_TRUE (std::is_sorted (reported.begin(), reported.end()));
+        EXPECT_EQ (reported.back(), 1.0);
 
-    // Settings that would give blocks of no samples still end.
-    AutoSplitParser::Settings odd;
-    odd.intervalMinLength = 0.0;
-    odd.sentenceMinLength = -1.0;
-    AutoSplitParser::findCutPoints (reader, 0, odd);
+        int asked = 0;
+        const auto points = AutoSplitParser::findCutPoints (reader, 0, settings, {}, [&] { return ++asked > 1; });
+        EXPECT_EQ (asked, 2);
+        EXPECT_TRUE (points.isEmpty());
+
+        // Settings that would give blocks or pauses of no samples still end.
+        settings.intervalMinLength = 0.0;
+        settings.sentenceMinLength = -1.0;
+        AutoSplitParser::findCutPoints (reader, 0, settings);
+    }
+}
+
+//==============================================================================
+namespace
+{
+    // The recordings of tests/support/make-split-fixtures.sh, made once per
+    // test process: speech over noise, hiss, room tone and music, and real
+    // read speech, each with the speech span of every sentence.
+    struct SplitFixture
+    {
+        File audio;
+        std::vector<Range<int>> sentences; // first to one past the last sample of speech
+    };
+
+    SplitFixture makeSplitFixture (const String& name)
+    {
+        static const File folder = File::createTempFile ("split-fixtures");
+        SplitFixture fixture { folder.getChildFile (name + ".wav"), {} };
+        const auto truth = folder.getChildFile (name + ".txt");
+
+        if (! truth.existsAsFile())
+        {
+            const auto script = File (VX_SOURCE_DIR).getChildFile ("tests/support/make-split-fixtures.sh");
+            String output;
+
+            if (runProcess ({ "bash", script.getFullPathName(), folder.getFullPathName(), name }, &output) != 0)
+            {
+                ADD_FAILURE() << output;
+                return {};
+            }
+        }
+
+        StringArray lines;
+        lines.addLines (truth.loadFileAsString());
+
+        for (auto& line : lines)
+        {
+            const auto fields = StringArray::fromTokens (line, false);
+
+            if (fields.size() == 2)
+                fixture.sentences.push_back ({ fields[0].getIntValue(), fields[1].getIntValue() + 1 });
+        }
+
+        return fixture;
+    }
+
+    // How far (in samples) a cut lies outside the pause between sentences
+    // k and k + 1 (0 inside).
+    int distanceToPause (const SplitFixture& f, size_t k, int cut)
+    {
+        const int from = f.sentences[k].getEnd(), to = f.sentences[k + 1].getStart();
+        return cut < from ? from - cut : cut > to ? cut - to : 0;
+    }
+}
+
+// Recordings like those a learner brings, with the default settings: every
+// pause between sentences gets a cut within 0.25 s, no cut falls inside a
+// sentence's speech (short pauses at commas included), and the last cut
+// does not depend on the recording's length. The voice measure does the
+// same on them; under music as loud as the speech the level finds nothing
+// and Automatic turns to the voice measure by itself.
+TEST (AutoSplitAnalysis, FindsTheSentencesOfRealisticRecordings)
+{
+    ScopedServices services;
+    const char* names[] = { "digital", "pink40", "hiss30", "room46", "music", "loudmusic", "librivox", "librivox35" };
+
+    for (auto* name : names)
+    {
+        const auto fixture = makeSplitFixture (name);
+        ASSERT_GE (fixture.sentences.size(), 4u) << name;
+        std::unique_ptr<AudioFormatReader> file (formatManager->createReaderFor (fixture.audio));
+        ASSERT_NE (file, nullptr) << name;
+
+        for (auto mode : { AutoSplitParser::Mode::automatic, AutoSplitParser::Mode::voice })
+        {
+            SCOPED_TRACE (String (name) + (mode == AutoSplitParser::Mode::voice ? " voice" : " automatic"));
+            AutoSplitParser::Settings settings;
+            settings.mode = mode;
+
+            const int start = 500000;
+            const auto analysis = AutoSplitParser::analyse (*file, start, settings);
+            const auto& cuts = analysis.cutPoints;
+            EXPECT_EQ (analysis.mode, String (name) == "loudmusic" ? AutoSplitParser::Mode::voice : mode);
+
+            for (size_t k = 0; k + 1 < fixture.sentences.size(); ++k)
+            {
+                int nearest = std::numeric_limits<int>::max();
+
+                for (auto c : cuts)
+                    nearest = jmin (nearest, distanceToPause (fixture, k, c - start));
+
+                EXPECT_LE (nearest, at (0.25)) << "pause " << k;
+            }
+
+            for (auto c : cuts)
+                for (auto& sentence : fixture.sentences)
+                    EXPECT_FALSE (sentence.contains (c - start)) << "a cut inside speech at " << c - start;
+
+            EXPECT_EQ (cuts.size() + 1, (int) fixture.sentences.size());
+
+            // A few samples less at the end change nothing.
+            AudioSubsectionReader shorter (file.get(), 0, file->lengthInSamples - 300, false);
+            EXPECT_EQ (AutoSplitParser::findCutPoints (shorter, start, settings), cuts);
+        }
+    }
 }
 
 //==============================================================================
@@ -375,6 +503,54 @@ TEST_F (SpeechSplitTest, CutsSpeechInItsPausesAsOneUndoStep)
     EXPECT_TRUE (output.contains ("\n" + String (expected[0]) + " ")) << output;
     EXPECT_TRUE (output.contains ("\n" + String (expected[1]) + " ")) << output;
     EXPECT_TRUE (output.contains ("pieces: 3")) << output;
+    EXPECT_TRUE (output.contains ("noise floor: -90.0 dB")) << output;
+    EXPECT_TRUE (output.contains ("mode automatic")) << output;
+
+    // The preferences learn what this split measured.
+    EXPECT_TRUE (systemData->autoSplitLastLevel.startsWith ("Noise floor -90 dB, threshold "))
+        << systemData->autoSplitLastLevel;
+}
+
+// The mode setting chooses the analysis: over tape hiss at -30 dB the fixed
+// -42 dB finds no pause and the split is refused; Automatic finds the four
+// sentences; the tool does the same with --level.
+TEST_F (SpeechSplitTest, TheModeChoosesHowPausesAreFound)
+{
+    const auto fixture = makeSplitFixture ("hiss30");
+    ASSERT_EQ (fixture.sentences.size(), 4u);
+    const auto xml = importCourse (fixture.audio);
+    ASSERT_TRUE (model->loadCourse (xml));
+
+    systemData->autoSplitMode = 2;
+    model->autoSplitCurrentSentence();
+    ASSERT_EQ (responder.requests.size(), 1u);
+    EXPECT_EQ (responder.last().title, "Sorry, can't split this sentence");
+    EXPECT_EQ (model->getNumSentences(), 1);
+    EXPECT_TRUE (systemData->autoSplitLastLevel.contains ("threshold -42 dB (Fixed level)"))
+        << systemData->autoSplitLastLevel;
+
+    systemData->autoSplitMode = 1;
+    model->autoSplitCurrentSentence();
+    EXPECT_EQ (responder.requests.size(), 1u);
+    ASSERT_EQ (model->getNumSentences(), 4);
+
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_GE (model->getSentenceEnd (k), fixture.sentences[(size_t) k].getEnd()) << k;
+        EXPECT_LT (model->getSentenceEnd (k), fixture.sentences[(size_t) k + 1].getStart()) << k;
+    }
+
+    ASSERT_TRUE (undoManager->undo());
+    ASSERT_TRUE (waitUntilSaved (*model));
+    String output;
+    EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "split", xml.getFullPathName(), "--level", "-42", "--pause", "0.5" }, &output), 1)
+        << output;
+    EXPECT_TRUE (output.contains ("threshold: -42.0 dB")) << output;
+    EXPECT_TRUE (output.contains ("mode fixed level")) << output;
+    ASSERT_EQ (runProcess ({ VX_TOOL_PATH, "split", xml.getFullPathName(), "--level", "auto" }, &output), 0) << output;
+    EXPECT_TRUE (output.contains ("cut points: 3")) << output;
+    EXPECT_TRUE (output.contains ("noise floor: -30.")) << output;
+    EXPECT_TRUE (output.contains ("pieces: 4")) << output;
 }
 
 TEST_F (SpeechSplitTest, OneUsablePauseIsRefused)
@@ -429,4 +605,13 @@ TEST (VxToolSplit, RefusesWhatIsNotACourse)
     EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "split", xml.getFullPathName(), "--sentence", "2" }, &output), 1);
     EXPECT_TRUE (output.contains ("no sentence 2")) << output;
     EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "split", xml.getFullPathName(), "--sentence", "x" }, &output), 2);
+
+    for (auto* bad : { "loud", "", "nan", "-" })
+    {
+        EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "split", xml.getFullPathName(), "--level", bad }, &output), 2) << bad;
+        EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "split", xml.getFullPathName(), "--pause", bad }, &output), 2) << bad;
+    }
+
+    EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "split", xml.getFullPathName(), "--pause", "0" }, &output), 2);
+    EXPECT_TRUE (output.contains ("--level auto|voice|DB")) << output;
 }

@@ -57,6 +57,8 @@ TEST (PreferenceRows, ControlValuesMapToTheStoredSettings)
         { "AudioRenderChanels", 2, "2" },
         { "Language", 3, "3" },
         { "ReviewOnNextDay", 2, "0" },           // "The day after tomorrow"
+        { "AutoSplitMode", 2, "2" },             // "Fixed level"
+        { "AutoSplitMode", 1, "1" },             // "Automatic"
     };
 
     for (auto& c : comboCases)

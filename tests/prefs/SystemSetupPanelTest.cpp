@@ -60,31 +60,57 @@ TEST (SystemSetupPanel, AStoredTypefaceThatIsNotInstalledIsKept)
 
 // "Loop times" follows "Whether play loop the selected file", "Review
 // order" follows "Must be translation when review": with "No" the control
-// and its "Default" are disabled.
+// and its "Default" are disabled. The auto split's level is used only in
+// the "Fixed level" mode.
 TEST (SystemSetupPanel, DependentRowsFollowTheirSwitch)
 {
     ScopedServices services;
     SystemSetupModule module;
     auto& panel = module.getPanel();
 
-    struct Case { const char* switchKey; const char* dependentKey; };
+    struct Case { const char* switchKey; const char* dependentKey; int enablingId; };
 
-    for (auto& c : { Case { "FbAutoLoop", "FbLoopTimes" }, Case { "TransWhenReview", "TransFirst" } })
+    for (auto& c : { Case { "FbAutoLoop", "FbLoopTimes", 1 }, Case { "TransWhenReview", "TransFirst", 1 },
+                     Case { "AutoSplitMode", "AutoSplitIntervalMinLevel", 2 } })
     {
         SCOPED_TRACE (c.switchKey);
         auto& box = *panel.getComboBox (findRow (c.switchKey));
         const int dependent = findRow (c.dependentKey);
 
-        for (int id : { 2, 1, 2 })
+        for (int id : { 3, 2, 1, 2 })
         {
+            if (box.indexOfItemId (id) < 0)
+                continue;
+
             box.setSelectedId (id, sendNotificationSync);
-            EXPECT_EQ (panel.getControl (dependent)->isEnabled(), id == 1);
-            EXPECT_EQ (panel.getDefaultButton (dependent).isEnabled(), id == 1);
+            EXPECT_EQ (panel.getControl (dependent)->isEnabled(), id == c.enablingId);
+            EXPECT_EQ (panel.getDefaultButton (dependent).isEnabled(), id == c.enablingId);
         }
     }
 
     // These rows only mark the window changed; they send no message.
     EXPECT_TRUE (module.hasChanges());
+}
+
+// The auto split's line shows what the last split measured, read-only.
+TEST (SystemSetupPanel, ShowsTheLevelTheLastSplitMeasured)
+{
+    ScopedServices services;
+    SystemSetupModule module;
+    auto& panel = module.getPanel();
+    const int row = findRow ("AutoSplitLastLevel");
+    auto* line = panel.getInfoLabel (row);
+    ASSERT_NE (line, nullptr);
+    EXPECT_FALSE (line->isEditable());
+    EXPECT_FALSE (panel.getDefaultButton (row).isVisible());
+
+    panel.refreshAll();
+    EXPECT_EQ (line->getText(), "Not measured yet");
+
+    systemData->rememberAutoSplitLevel ("Noise floor -47 dB, threshold -41 dB (Automatic)");
+    panel.refreshAll();
+    EXPECT_EQ (line->getText(), "Noise floor -47 dB, threshold -41 dB (Automatic)");
+    EXPECT_LE (line->getFont().getStringWidthFloat (line->getText()) * 0.7f, (float) line->getWidth());
 }
 
 // The wheel over a slider scrolls the list and leaves the value alone.
