@@ -7,6 +7,7 @@
 #include "course/CourseIds.h"
 #include "course/CourseValues.h"
 #include "course/ReviewSchedule.h"
+#include "course/PlainFile.h"
 #include "course/SafeXml.h"
 #include "course/WaveformFile.h"
 #include "app/Dialogs.h"
@@ -56,8 +57,7 @@ bool CourseModel::loadCourse (const File& xmlFile)
 
     if (parsed.problem == SafeXml::Problem::tooManyElements || parsed.problem == SafeXml::Problem::tooLarge)
     {
-        showLoadFailure (TRANS ("This course is too large to open.") + "\r\n"
-                         + TRANS ("A course can have at most 5000 sentences."));
+        showLoadFailure (SafeXml::tooManySentencesText());
         return false;
     }
 
@@ -75,13 +75,19 @@ bool CourseModel::loadCourse (const File& xmlFile)
     const auto name = xmlFile.getFileNameWithoutExtension();
     audioFile = getCourseAudioFile (*xml, xmlFile);
 
-    if (! audioFile.isDirectory())
+    // A course may name any path as its audio: only a regular file is
+    // opened (a FIFO would block every start, a device never ends).
+    const auto audioStatus = PlainFile::check (audioFile);
+
+    if (audioStatus == PlainFile::Status::ok)
         audioReader.reset (formatManager->createReaderFor (audioFile));
 
     if (audioReader == nullptr)
     {
-        showLoadFailure (audioFile.getFullPathName() + "\r\n\r\n"
-                         + TRANS ("This file is missing or doesn't contain any valid audio file info!"));
+        showLoadFailure (audioStatus == PlainFile::Status::notPlain
+                             ? PlainFile::describe (audioFile, audioStatus)
+                             : audioFile.getFullPathName() + "\r\n\r\n"
+                                   + TRANS ("This file is missing or doesn't contain any valid audio file info!"));
         return false;
     }
 

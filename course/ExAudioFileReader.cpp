@@ -1,5 +1,6 @@
 #include "course/ExAudioFileReader.h"
 #include "course/CourseFiles.h"
+#include "course/SafeXml.h"
 #include "app/Dialogs.h"
 #include "app/SystemData.h"
 #include "course/SubtitleStreamChooser.h"
@@ -17,7 +18,10 @@ bool ExAudioFileReader::runImport (bool createCourseFiles)
 {
     if (! importer.openSource())
     {
-        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Ah oh"), TRANS ("Invalid audio file!"));
+        const auto& problem = importer.getSourceProblem();
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Ah oh"),
+                              problem.isEmpty() ? TRANS ("Invalid audio file!")
+                                                : TRANS ("Invalid audio file!") + "\r\n\r\n" + problem);
         return false;
     }
 
@@ -27,7 +31,9 @@ bool ExAudioFileReader::runImport (bool createCourseFiles)
     if (! staging.isReady() || (createCourseFiles && ! importer.createCourseXml()))
     {
         importer.closeSource();
-        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"), TRANS ("Create course files failed!"));
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"),
+                              importer.hasTooManySentences() ? SafeXml::tooManySentencesText()
+                                                             : TRANS ("Create course files failed!"));
         return false;
     }
 

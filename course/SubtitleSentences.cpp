@@ -79,6 +79,8 @@ SubtitleSentences::Report SubtitleSentences::addToCourse (const std::vector<Subt
     }
 
     int64 start = 0;
+    std::vector<std::unique_ptr<XmlElement>> made;
+    made.reserve (merged.size());
 
     for (size_t i = 0; i < merged.size(); ++i)
     {
@@ -94,7 +96,8 @@ SubtitleSentences::Report SubtitleSentences::addToCourse (const std::vector<Subt
             end = boundary - 1;
         }
 
-        auto* sentence = course.createNewChildElement (SENTENCE);
+        made.push_back (std::make_unique<XmlElement> (SENTENCE));
+        auto* sentence = made.back().get();
         sentence->setAttribute (StartSamples, String (start));
         sentence->setAttribute (EnglishText, joinLines (piece.english));
         sentence->setAttribute (ChineseText, joinLines (piece.chinese));
@@ -107,6 +110,19 @@ SubtitleSentences::Report SubtitleSentences::addToCourse (const std::vector<Subt
         sentence->setAttribute (CueEnd, String (piece.end));
         ++report.sentences;
         start = end + 1;
+    }
+
+    // XmlElement appends by walking its list of children: a film's
+    // thousands of cues are linked in from the last, each put in front.
+    if (course.getFirstChildElement() == nullptr)
+    {
+        for (auto i = made.size(); i > 0; --i)
+            course.prependChildElement (made[i - 1].release());
+    }
+    else
+    {
+        for (auto& sentence : made)
+            course.addChildElement (sentence.release());
     }
 
     return report;
