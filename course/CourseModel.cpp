@@ -102,10 +102,16 @@ bool CourseModel::loadCourse (const File& xmlFile)
     // A damaged waveform cache costs the drawing, not the course.
     WaveformFile::read (thumbnail, waveformFile);
 
-    // Only SENTENCE children belong to the course.
-    for (int i = xml->getNumChildElements(); --i >= 0;)
-        if (! xml->getChildElement (i)->hasTagName (SENTENCE.toString()))
-            xml->removeChildElement (xml->getChildElement (i), true);
+    // Only SENTENCE children belong to the course (found in one walk: by
+    // index, each step would walk the list again).
+    Array<XmlElement*> strangers;
+
+    for (auto* child : xml->getChildIterator())
+        if (! child->hasTagName (SENTENCE.toString()))
+            strangers.add (child);
+
+    for (auto* child : strangers)
+        xml->removeChildElement (child, true);
 
     courseTree.copyPropertiesAndChildrenFrom (ValueTree::fromXml (*xml), nullptr);
     courseSampleRate = audioReader->sampleRate > 0 ? audioReader->sampleRate : 44100.0;
