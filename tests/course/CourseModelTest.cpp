@@ -4,11 +4,15 @@
 #include "course/CourseDates.h"
 #include "course/CourseIds.h"
 #include "course/CourseModel.h"
+#include "course/PlainFile.h"
+#include "course/SafeXml.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
 #include "views/LearnSentence.h"
 #include "views/ReviewSentence.h"
 #include "views/ThumbSentence.h"
+
+#include <sys/stat.h>
 
 using namespace CourseIds;
 
@@ -74,12 +78,40 @@ TEST_F (ModelTest, ReportsTheThreeLoadFailures)
           audio.getFullPathName() + "\r\n\r\nThis file is missing or doesn't contain any valid audio file info!" },
         { "waveform missing", [&] { waveform.moveFileTo (waveform.withFileExtension ("moved")); },
           waveform.getFullPathName() + "\r\n\r\nCan't find the audio thumbnail file!" },
+        // A FIFO would block every start, a device would never end.
+        { "audio that is a FIFO", [&]
+          {
+              audio.moveFileTo (audio.withFileExtension ("moved"));
+              ::mkfifo (audio.getFullPathName().toRawUTF8(), 0600);
+          },
+          PlainFile::describe (audio, PlainFile::Status::notPlain) },
+        { "audio named as /dev/zero", [&]
+          {
+              auto xml = SafeXml::parseText (goodText);
+              xml->setAttribute ("AudioFile", "/dev/zero");
+              good.replaceWithText (xml->toString());
+          },
+          PlainFile::describe (File ("/dev/zero"), PlainFile::Status::notPlain) },
+        { "more sentences than a course may have", [&]
+          {
+              auto xml = SafeXml::parseText (goodText);
+
+              for (int n = xml->getNumChildElements(); n <= SafeXml::maxSentences; ++n)
+                  xml->prependChildElement (new XmlElement (*xml->getFirstChildElement()));
+
+              good.replaceWithText (xml->toString());
+          },
+          SafeXml::tooManySentencesText() },
     };
 
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         good.replaceWithText (goodText);
+
+        if (audio.withFileExtension ("moved").existsAsFile())
+            audio.deleteFile();
+
         audio.withFileExtension ("moved").moveFileTo (audio);
         waveform.withFileExtension ("moved").moveFileTo (waveform);
         c.damage();
