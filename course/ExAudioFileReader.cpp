@@ -28,18 +28,28 @@ bool ExAudioFileReader::runImport (bool createCourseFiles)
     if (createCourseFiles)
         importer.findEmbeddedSubtitles (SubtitleStreamChooser::ask);
 
-    if (! staging.isReady() || (createCourseFiles && ! importer.createCourseXml()))
+    if (! staging.isReady())
     {
         importer.closeSource();
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"), TRANS ("Create course files failed!"));
+        return false;
+    }
+
+    // The subtitles beside the recording are read on the import's thread,
+    // behind the progress window, with the waveform.
+    writeCourseXml = createCourseFiles;
+    courseXmlWritten = ! createCourseFiles;
+    waveformWritten = false;
+    const bool completed = runThread();
+    importer.closeSource();
+
+    if (! courseXmlWritten)
+    {
         Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"),
                               importer.hasTooManySentences() ? SafeXml::tooManySentencesText()
                                                              : TRANS ("Create course files failed!"));
         return false;
     }
-
-    waveformWritten = false;
-    const bool completed = runThread();
-    importer.closeSource();
 
     if (! completed)
         return false;
@@ -59,6 +69,9 @@ bool ExAudioFileReader::runImport (bool createCourseFiles)
 void ExAudioFileReader::run()
 {
     setProgress (-1.0);
+
+    if (writeCourseXml && ! (courseXmlWritten = importer.createCourseXml()))
+        return;
 
     importer.buildWaveform ([this] (double proportion) { setProgress (jlimit (0.0, 1.0, proportion)); },
                             [this] { return threadShouldExit(); });
