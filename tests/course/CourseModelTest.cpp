@@ -541,3 +541,28 @@ TEST_F (ModelTest, ADamagedWaveformCacheCostsOnlyTheDrawing)
         EXPECT_EQ (model->getThumbnail().getNumChannels(), 0);
     }
 }
+
+// Splitting stops at the most sentences a course may have, so that a split
+// course always opens again.
+TEST_F (ModelTest, SplittingStopsAtTheSentenceLimit)
+{
+    std::vector<TestSentence> sentences;
+
+    for (int i = 0; i < SafeXml::maxSentences - 1; ++i)
+        sentences.emplace_back (String (i * 20), String (i * 20 + 19));
+
+    const auto xml = makeTestCourse (courseFolder(), courseName, sentences, 0, (int64) SafeXml::maxSentences * 20);
+    ASSERT_TRUE (model->loadCourse (xml));
+    const int last = SafeXml::maxSentences - 2;
+
+    EXPECT_FALSE (model->splitSentenceAtCutPoints (last, { last * 20 + 5, last * 20 + 10 }));
+    EXPECT_EQ (model->getNumSentences(), SafeXml::maxSentences - 1);
+
+    EXPECT_TRUE (model->splitSentenceAtCutPoints (last, { last * 20 + 5 }));
+    EXPECT_EQ (model->getNumSentences(), SafeXml::maxSentences);
+    model->saveCourse();
+
+    auto reopened = std::make_unique<CourseModel> (&controller);
+    EXPECT_TRUE (reopened->loadCourse (xml));
+    EXPECT_EQ (reopened->getNumSentences(), SafeXml::maxSentences);
+}
