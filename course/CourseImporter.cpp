@@ -211,12 +211,20 @@ void CourseImporter::readLyricsFile (const File& lrcFile, XmlElement& course) co
 
     // Left out: sentences ending at 0, and the empty ones of lines sharing
     // their time with the next line (they would end before they start).
+    std::vector<std::unique_ptr<XmlElement>> made;
+
     for (auto& s : sentences)
     {
         if (s.end == 0 || s.end < s.start)
             continue;
 
-        auto* sentence = course.createNewChildElement (SENTENCE);
+        // One more than a course may have is enough for createCourseXml
+        // to refuse.
+        if ((int) made.size() > SafeXml::maxSentences)
+            break;
+
+        made.push_back (std::make_unique<XmlElement> (SENTENCE));
+        auto* sentence = made.back().get();
         sentence->setAttribute (StartSamples, String (s.start));
         sentence->setAttribute (EnglishText, s.text);
         sentence->setAttribute (ChineseText, String());
@@ -226,6 +234,8 @@ void CourseImporter::readLyricsFile (const File& lrcFile, XmlElement& course) co
         sentence->setAttribute (CorrectTimes, 0);
         sentence->setAttribute (EndSamples, String (s.end));
     }
+
+    SafeXml::appendChildren (course, std::move (made));
 }
 
 void CourseImporter::readSubtitleFile (const File& subtitleFile, XmlElement& course)

@@ -328,6 +328,27 @@ bool SafeXml::readPlainFile (const File& file, int64 maxBytes, MemoryBlock& data
     return PlainFile::read (file, maxBytes, data, errorText) == PlainFile::Status::ok;
 }
 
+void SafeXml::appendChildren (XmlElement& parent, std::vector<std::unique_ptr<XmlElement>>&& children)
+{
+    // The parent's own children are taken off from the front (each found at
+    // once), then all are linked in from the last, each put in front.
+    std::vector<XmlElement*> all;
+
+    for (auto* child : parent.getChildIterator())
+        all.push_back (child);
+
+    for (auto* child : all)
+        parent.removeChildElement (child, false);
+
+    for (auto& child : children)
+        all.push_back (child.release());
+
+    children.clear();
+
+    for (auto i = all.size(); i > 0; --i)
+        parent.prependChildElement (all[i - 1]);
+}
+
 String SafeXml::describe (Problem problem)
 {
     switch (problem)

@@ -73,4 +73,8 @@ public:
     static bool isStrictUtf8 (const char* data, size_t size) noexcept;
 
     static String describe (Problem);
+
+    // Adds the children after the parent's own in time linear in their
+    // number (XmlElement::addChildElement walks the list each time).
+    static void appendChildren (XmlElement& parent, std::vector<std::unique_ptr<XmlElement>>&& children);
 };

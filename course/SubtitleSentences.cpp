@@ -1,5 +1,6 @@
 #include "course/SubtitleSentences.h"
 #include "course/CourseIds.h"
+#include "course/SafeXml.h"
 
 #include <algorithm>
 
@@ -82,7 +83,8 @@ SubtitleSentences::Report SubtitleSentences::addToCourse (const std::vector<Subt
     std::vector<std::unique_ptr<XmlElement>> made;
     made.reserve (merged.size());
 
-    for (size_t i = 0; i < merged.size(); ++i)
+    // One more than a course may have is enough for the maker to refuse.
+    for (size_t i = 0; i < merged.size() && (int) i <= SafeXml::maxSentences; ++i)
     {
         auto& piece = merged[i];
         int64 end = length;
@@ -112,19 +114,8 @@ SubtitleSentences::Report SubtitleSentences::addToCourse (const std::vector<Subt
         start = end + 1;
     }
 
-    // XmlElement appends by walking its list of children: a film's
-    // thousands of cues are linked in from the last, each put in front.
-    if (course.getFirstChildElement() == nullptr)
-    {
-        for (auto i = made.size(); i > 0; --i)
-            course.prependChildElement (made[i - 1].release());
-    }
-    else
-    {
-        for (auto& sentence : made)
-            course.addChildElement (sentence.release());
-    }
-
+    // A film's thousands of cues, linked in linear time.
+    SafeXml::appendChildren (course, std::move (made));
     return report;
 }
 

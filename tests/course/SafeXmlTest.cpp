@@ -143,3 +143,32 @@ TEST (SafeXml, BuildsTheTreeXmlDocumentBuilt)
     ASSERT_NE (again, nullptr);
     EXPECT_TRUE (again->isEquivalentTo (&root, false));
 }
+
+// Children added in bulk keep their order after the parent's own.
+TEST (SafeXml, AppendsChildrenInOrder)
+{
+    XmlElement parent ("COURSE");
+    parent.createNewChildElement ("A");
+    parent.createNewChildElement ("B");
+
+    std::vector<std::unique_ptr<XmlElement>> more;
+
+    for (auto name : { "C", "D", "E" })
+        more.push_back (std::make_unique<XmlElement> (name));
+
+    SafeXml::appendChildren (parent, std::move (more));
+    StringArray names;
+
+    for (auto* child : parent.getChildIterator())
+        names.add (child->getTagName());
+
+    EXPECT_EQ (names, StringArray ({ "A", "B", "C", "D", "E" }));
+
+    XmlElement empty ("COURSE");
+    std::vector<std::unique_ptr<XmlElement>> two;
+    two.push_back (std::make_unique<XmlElement> ("X"));
+    two.push_back (std::make_unique<XmlElement> ("Y"));
+    SafeXml::appendChildren (empty, std::move (two));
+    EXPECT_EQ (empty.getChildElement (0)->getTagName(), "X");
+    EXPECT_EQ (empty.getChildElement (1)->getTagName(), "Y");
+}

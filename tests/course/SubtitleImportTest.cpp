@@ -542,6 +542,23 @@ TEST (CourseImporter, RefusesMoreSentencesThanACourseMayHave)
         }
     }
 
+    // A lyrics file of a million lines (14 MB) is refused the same way.
+    {
+        MemoryOutputStream lyrics;
+
+        for (int i = 0; i < 1000000; ++i)
+            lyrics << "[" << String (i / 6000 % 60).paddedLeft ('0', 2) << ":" << String (i / 100 % 60).paddedLeft ('0', 2)
+                   << "." << String (i % 100).paddedLeft ('0', 2) << "]x\n";
+
+        const auto lrc = audio.withFileExtension ("lrc");
+        ASSERT_TRUE (lrc.replaceWithData (lyrics.getData(), lyrics.getDataSize()));
+        CourseImporter importer (audio, "course", dir);
+        ASSERT_TRUE (importer.openSource());
+        EXPECT_FALSE (importer.createCourseXml());
+        EXPECT_TRUE (importer.hasTooManySentences());
+        lrc.deleteFile();
+    }
+
     ASSERT_FALSE (ExAudioFileReader::importAudioFile (audio));
     ASSERT_EQ (responder.requests.size(), 1u);
     EXPECT_EQ (responder.last().text, SafeXml::tooManySentencesText());
