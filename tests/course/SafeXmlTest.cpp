@@ -67,6 +67,8 @@ TEST (SafeXml, RefusesDocumentsThatHideDeclarationsOrDepth)
           SafeXml::Problem::none },
         { "a surrogate in UTF-8", course ("<SENTENCE EnglishText=\"\xed\xa0\x80\"/>"), SafeXml::Problem::notUtf8 },
         { "a second root", course() + course(), SafeXml::Problem::malformed },
+        { "1,001 attributes on one element", [] { std::string a; for (int i = 0; i < 1001; ++i) a += " a" + std::to_string (i) + "=\"\""; return course ("<SENTENCE" + a + "/>"); }(),
+          SafeXml::Problem::tooManyAttributes },
     };
 
     for (auto& c : cases)
