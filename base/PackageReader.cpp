@@ -258,6 +258,12 @@ bool PackageReader::readDirectory()
         pos += recordSize;
     }
 
+    // The end record's count must account for every record of the
+    // directory: one that counts fewer would hide entries from this reader
+    // that another one unpacks.
+    if (pos != directorySize)
+        return refuse ("a directory with more records than its end record counts");
+
     // No two entries share bytes.
     std::vector<const Entry*> byOffset;
 

@@ -2,14 +2,42 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
+    // Writes to a pipe whose reader has gone report EPIPE instead of ending
+    // the program with SIGPIPE.
+    ssize_t writeWithoutSigpipe (int fd, const char* data, size_t size)
+    {
+        sigset_t pipeSignal, old;
+        sigemptyset (&pipeSignal);
+        sigaddset (&pipeSignal, SIGPIPE);
+        ::pthread_sigmask (SIG_BLOCK, &pipeSignal, &old);
+
+        const auto n = ::write (fd, data, size);
+        const int error = errno;
+
+        if (n < 0 && error == EPIPE)
+        {
+            const timespec none {};
+            ::sigtimedwait (&pipeSignal, nullptr, &none);
+        }
+
+        ::pthread_sigmask (SIG_SETMASK, &old, nullptr);
+        errno = error;
+        return n;
+    }
+
     // The bytes that still fit while a test limits the disk; -1: no limit.
     std::atomic<int64> diskLimit { -1 };
 
@@ -26,15 +54,71 @@ namespace
             const auto allowed = (size_t) jmin ((int64) size, left);
 
             if (diskLimit.compare_exchange_weak (left, left - (int64) allowed))
-                return ::write (fd, data, allowed);
+                return writeWithoutSigpipe (fd, data, allowed);
         }
 
-        return ::write (fd, data, size);
+        return writeWithoutSigpipe (fd, data, size);
     }
 
     String describeError (int errorNumber)
     {
         return String (std::strerror (errorNumber));
+    }
+
+    // The file a path names once its symbolic links are followed; the path
+    // itself when it is no link. A link to nothing gives the path it points
+    // at, so that writing creates the link's target.
+    String followLinks (const String& path)
+    {
+        String current = path;
+
+        for (int hops = 0; hops < 40; ++hops)
+        {
+            struct stat info {};
+
+            if (::lstat (current.toRawUTF8(), &info) != 0 || ! S_ISLNK (info.st_mode))
+            {
+                if (hops == 0)
+                    return path;
+
+                // Resolve the folders on the way as well.
+                char resolved[PATH_MAX];
+
+                if (::realpath (current.toRawUTF8(), resolved) != nullptr)
+                    return String::fromUTF8 (resolved);
+
+                return current;
+            }
+
+            char buffer[PATH_MAX];
+            const auto n = ::readlink (current.toRawUTF8(), buffer, sizeof (buffer) - 1);
+
+            if (n <= 0)
+                return current;
+
+            const auto link = String::fromUTF8 (buffer, (int) n);
+            current = File (current).getParentDirectory().getChildFile (link).getFullPathName();
+        }
+
+        return current;
+    }
+
+    // The descriptor a path such as /dev/stdout or /proc/self/fd/3 stands
+    // for, or -1.
+    int standardDescriptorOf (const String& path)
+    {
+        if (path == "/dev/stdout") return 1;
+        if (path == "/dev/stderr") return 2;
+
+        for (auto prefix : { "/dev/fd/", "/proc/self/fd/" })
+        {
+            const auto rest = path.fromFirstOccurrenceOf (prefix, false, false);
+
+            if (path.startsWith (prefix) && rest.isNotEmpty() && rest.containsOnly ("0123456789") && rest.length() < 6)
+                return rest.getIntValue();
+        }
+
+        return -1;
     }
 
     void syncFolder (const File& folder)
@@ -124,6 +208,12 @@ private:
 SafeFileWriter::SafeFileWriter (const File& targetFile) : target (targetFile)
 {
     stream = std::make_unique<Stream> (*this);
+
+    if (openDirect())
+        return;
+
+    // A link stays a link: the file it points to is replaced.
+    target = File (followLinks (targetFile.getFullPathName()));
     const auto folder = target.getParentDirectory();
 
     if (target.isDirectory())
@@ -154,6 +244,63 @@ SafeFileWriter::SafeFileWriter (const File& targetFile) : target (targetFile)
         temporary = File();
         fail ("create a file in " + folder.getFullPathName().quoted(), error);
     }
+}
+
+bool SafeFileWriter::openDirect()
+{
+    const auto path = target.getFullPathName();
+
+    // /dev/stdout and its kin: the descriptor the program already has, at
+    // its own position and with its own flags (a shell's ">>" appends).
+    if (const int standard = standardDescriptorOf (path); standard >= 0)
+    {
+        direct = true;
+        fd = ::fcntl (standard, F_DUPFD_CLOEXEC, 3);
+
+        if (fd < 0)
+            fail ("write to " + path.quoted(), errno);
+
+        return true;
+    }
+
+    struct stat info {};
+
+    if (::stat (path.toRawUTF8(), &info) != 0 || S_ISREG (info.st_mode) || S_ISDIR (info.st_mode))
+        return false;
+
+    // A FIFO, a device or a socket is written to as it is, never replaced.
+    direct = true;
+
+    // A FIFO without a reader refuses a non-blocking open; wait a little
+    // for one rather than for ever.
+    for (int attempt = 0; attempt < 200; ++attempt)
+    {
+        fd = ::open (path.toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+
+        if (fd >= 0 || errno != ENXIO || ! S_ISFIFO (info.st_mode))
+            break;
+
+        Thread::sleep (50);
+    }
+
+    if (fd < 0 && errno == ENXIO)
+    {
+        failed = true;
+        errorText = "can't write to " + path.quoted() + ": no program reads from it";
+        return true;
+    }
+
+    if (fd < 0)
+    {
+        fail ("write to " + path.quoted(), errno);
+        return true;
+    }
+
+    // Writes wait for a slow reader as they would for a slow disk.
+    if (const int flags = ::fcntl (fd, F_GETFL); flags >= 0)
+        ::fcntl (fd, F_SETFL, flags & ~O_NONBLOCK);
+
+    return true;
 }
 
 OutputStream& SafeFileWriter::getStream() noexcept
@@ -209,6 +356,20 @@ bool SafeFileWriter::commit()
 
     if (fd >= 0)
         stream->flush();
+
+    if (direct)
+    {
+        if (fd >= 0 && ::close (fd) != 0 && ! failed)
+            fail ("write to " + target.getFullPathName().quoted(), errno);
+
+        fd = -1;
+
+        if (failed)
+            return false;
+
+        committed = true;
+        return true;
+    }
 
     if (! failed)
     {

@@ -13,6 +13,11 @@
 // Every file the program replaces goes through this class: course XML,
 // waveform caches, packages, rendered audio, mobile files, settings.
 //
+// Only a regular file (or no file) is replaced. A symbolic link is followed
+// and the file it points to is replaced (the link stays). A FIFO, a device
+// (/dev/null) or /dev/stdout is written straight through, as a shell's ">"
+// would: nothing is renamed, and a failed write there can't be undone.
+//
 //     SafeFileWriter writer (file);
 //     course.writeTo (writer.getStream());
 //     if (! writer.commit()) ... writer.getErrorText() ...
@@ -35,6 +40,7 @@ public:
 
     // Finishes the file and puts it in place of the target. False (the
     // target untouched, the sibling deleted) when anything failed.
+    // getTargetFile() is then the file that was replaced: a link's target.
     bool commit();
 
     // Gives up: deletes the sibling, the target stays as it was.
@@ -75,12 +81,13 @@ public:
 private:
     class Stream;
 
+    bool openDirect();
     bool writeToFile (const void* data, size_t size);
     bool fail (const String& what, int errorNumber);
 
     File target, temporary;
     int fd = -1;
-    bool failed = false, committed = false;
+    bool failed = false, committed = false, direct = false;
     int64 bytesWritten = 0;
     String errorText;
     std::unique_ptr<Stream> stream;

@@ -1,39 +1,177 @@
 #include "base/SafeXml.h"
+#include "base/PlainFile.h"
 
-#include <cerrno>
+// Debian's expat is built with DTD support; its amplification limits are
+// declared only under this name.
+#define XML_DTD 1
+#include <expat.h>
+
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 namespace
 {
-    bool startsWith (const char* p, const char* end, const char* prefix)
+    // Builds the tree while expat reads. Each open element keeps its
+    // children in a vector, and they are linked into the element when it
+    // closes, last first, each put in front: XmlElement's own append walks
+    // the whole list of children, which made long lists quadratic.
+    class TreeBuilder
     {
-        const auto n = strlen (prefix);
-        return (size_t) (end - p) >= n && memcmp (p, prefix, n) == 0;
-    }
-
-    // The position just after `marker` at or after p, or nullptr.
-    const char* skipPast (const char* p, const char* end, const char* marker)
-    {
-        const auto n = strlen (marker);
-
-        while ((size_t) (end - p) >= n)
+    public:
+        TreeBuilder (XML_Parser p, const SafeXml::Limits& l) : parser (p), limits (l)
         {
-            auto* hit = static_cast<const char*> (memchr (p, marker[0], (size_t) (end - p)));
-
-            if (hit == nullptr || (size_t) (end - hit) < n)
-                return nullptr;
-
-            if (memcmp (hit, marker, n) == 0)
-                return hit + n;
-
-            p = hit + 1;
+            XML_SetUserData (parser, this);
+            XML_SetElementHandler (parser, startElement, endElement);
+            XML_SetCharacterDataHandler (parser, characters);
+            XML_SetStartDoctypeDeclHandler (parser, startDoctype);
+            XML_SetEntityDeclHandler (parser, entityDeclaration);
+            XML_SetExternalEntityRefHandler (parser, externalEntity);
         }
 
-        return nullptr;
-    }
+        ~TreeBuilder()
+        {
+            for (auto& open : stack)
+                for (auto* child : open.children)
+                    delete child;
+
+            for (auto& open : stack)
+                delete open.element;
+        }
+
+        SafeXml::Problem problem = SafeXml::Problem::none;
+
+        std::unique_ptr<XmlElement> takeRoot() { return std::move (root); }
+
+    private:
+        struct Open
+        {
+            XmlElement* element;
+            std::vector<XmlElement*> children;
+        };
+
+        void stop (SafeXml::Problem p)
+        {
+            if (problem == SafeXml::Problem::none)
+                problem = p;
+
+            XML_StopParser (parser, XML_FALSE);
+        }
+
+        // Text between tags becomes a text element, as XmlDocument makes
+        // it; text that is only white space is left out.
+        void flushText()
+        {
+            if (text.empty())
+                return;
+
+            const bool blank = text.find_first_not_of (" \t\r\n") == std::string::npos;
+
+            if (! blank && ! stack.empty())
+                addChild (XmlElement::createTextElement (String::fromUTF8 (text.data(), (int) text.size())));
+
+            text.clear();
+        }
+
+        void addChild (XmlElement* child)
+        {
+            stack.back().children.push_back (child);
+        }
+
+        void start (const XML_Char* name, const XML_Char** attributes)
+        {
+            // expat may finish the token it was in after a stop.
+            if (problem != SafeXml::Problem::none)
+                return;
+
+            flushText();
+
+            if (++elements > limits.maxElements)
+                return stop (SafeXml::Problem::tooManyElements);
+
+            if ((int) stack.size() >= limits.maxDepth)
+                return stop (SafeXml::Problem::tooDeep);
+
+            int count = 0;
+
+            for (auto** a = attributes; *a != nullptr; a += 2)
+                ++count;
+
+            if (count > limits.maxAttributes)
+                return stop (SafeXml::Problem::tooManyAttributes);
+
+            auto element = std::make_unique<XmlElement> (String::fromUTF8 (name));
+
+            // expat has refused repeated names, so each setAttribute adds
+            // one; their number is bounded above.
+            for (auto** a = attributes; *a != nullptr; a += 2)
+                element->setAttribute (Identifier (String::fromUTF8 (a[0])), String::fromUTF8 (a[1]));
+
+            stack.push_back ({ element.release(), {} });
+        }
+
+        void end()
+        {
+            if (problem != SafeXml::Problem::none || stack.empty())
+                return;
+
+            flushText();
+            auto open = std::move (stack.back());
+            stack.pop_back();
+
+            for (auto i = open.children.size(); i > 0; --i)
+                open.element->prependChildElement (open.children[i - 1]);
+
+            open.children.clear();
+
+            if (stack.empty())
+                root.reset (open.element);
+            else
+                addChild (open.element);
+        }
+
+        static void XMLCALL startElement (void* self, const XML_Char* name, const XML_Char** attributes)
+        {
+            static_cast<TreeBuilder*> (self)->start (name, attributes);
+        }
+
+        static void XMLCALL endElement (void* self, const XML_Char*)
+        {
+            static_cast<TreeBuilder*> (self)->end();
+        }
+
+        static void XMLCALL characters (void* self, const XML_Char* s, int length)
+        {
+            auto& builder = *static_cast<TreeBuilder*> (self);
+
+            if (! builder.stack.empty() && builder.problem == SafeXml::Problem::none)
+                builder.text.append (s, (size_t) length);
+        }
+
+        static void XMLCALL startDoctype (void* self, const XML_Char*, const XML_Char*, const XML_Char*, int)
+        {
+            static_cast<TreeBuilder*> (self)->stop (SafeXml::Problem::declaration);
+        }
+
+        static void XMLCALL entityDeclaration (void* self, const XML_Char*, int, const XML_Char*, int,
+                                               const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*)
+        {
+            static_cast<TreeBuilder*> (self)->stop (SafeXml::Problem::declaration);
+        }
+
+        // Never reached without a DOCTYPE; refusing keeps it that way.
+        static int XMLCALL externalEntity (XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*)
+        {
+            return XML_STATUS_ERROR;
+        }
+
+        XML_Parser parser;
+        const SafeXml::Limits& limits;
+        std::vector<Open> stack;
+        std::unique_ptr<XmlElement> root;
+        std::string text;
+        int elements = 0;
+    };
 }
 
 SafeXml::Limits SafeXml::courseLimits()
@@ -43,88 +181,65 @@ SafeXml::Limits SafeXml::courseLimits()
     return limits;
 }
 
-SafeXml::Problem SafeXml::check (const char* data, size_t size, const Limits& limits)
+String SafeXml::tooManySentencesText()
 {
-    if ((int64) size > limits.maxBytes)
-        return Problem::tooLarge;
+    return TRANS ("This course is too large to open.") + "\r\n"
+         + TRANS ("A course can have at most 20000 sentences.");
+}
 
-    if (memchr (data, 0, size) != nullptr || ! CharPointer_UTF8::isValidString (data, (int) size))
-        return Problem::notUtf8;
+bool SafeXml::isStrictUtf8 (const char* data, size_t size) noexcept
+{
+    auto* p = reinterpret_cast<const uint8*> (data);
+    auto* const end = p + size;
 
-    const char* p = data;
-    const char* const end = data + size;
-    int depth = 0, elements = 0;
+    auto continuation = [] (uint8 c) { return (c & 0xc0) == 0x80; };
 
     while (p < end)
     {
-        p = static_cast<const char*> (memchr (p, '<', (size_t) (end - p)));
+        const uint8 c = *p;
 
-        if (p == nullptr)
-            break;
+        if (c < 0x80)
+        {
+            ++p;
+            continue;
+        }
 
-        if (startsWith (p, end, "<!--"))
+        if (c >= 0xc2 && c <= 0xdf)
         {
-            p = skipPast (p + 4, end, "-->");
-        }
-        else if (startsWith (p, end, "<![CDATA["))
-        {
-            p = skipPast (p + 9, end, "]]>");
-        }
-        else if (startsWith (p, end, "<!"))
-        {
-            return Problem::declaration;
-        }
-        else if (startsWith (p, end, "<?"))
-        {
-            p = skipPast (p + 2, end, "?>");
-        }
-        else if (startsWith (p, end, "</"))
-        {
-            if (--depth < 0)
-                return Problem::malformed;
+            if (end - p < 2 || ! continuation (p[1]))
+                return false;
 
-            p = skipPast (p + 2, end, ">");
+            p += 2;
+        }
+        else if (c >= 0xe0 && c <= 0xef)
+        {
+            if (end - p < 3 || ! continuation (p[1]) || ! continuation (p[2]))
+                return false;
+
+            if ((c == 0xe0 && p[1] < 0xa0)       // overlong
+                || (c == 0xed && p[1] >= 0xa0))  // a surrogate
+                return false;
+
+            p += 3;
+        }
+        else if (c >= 0xf0 && c <= 0xf4)
+        {
+            if (end - p < 4 || ! continuation (p[1]) || ! continuation (p[2]) || ! continuation (p[3]))
+                return false;
+
+            if ((c == 0xf0 && p[1] < 0x90)       // overlong
+                || (c == 0xf4 && p[1] >= 0x90))  // above U+10FFFF
+                return false;
+
+            p += 4;
         }
         else
         {
-            // An element's start tag: find its end outside quoted values.
-            char quote = 0;
-            const char* q = p + 1;
-
-            for (; q < end; ++q)
-            {
-                if (quote != 0)
-                {
-                    if (*q == quote)
-                        quote = 0;
-                }
-                else if (*q == '"' || *q == '\'')
-                {
-                    quote = *q;
-                }
-                else if (*q == '>')
-                {
-                    break;
-                }
-            }
-
-            if (q >= end)
-                return Problem::malformed;
-
-            if (++elements > limits.maxElements)
-                return Problem::tooManyElements;
-
-            if (q[-1] != '/' && ++depth > limits.maxDepth)
-                return Problem::tooDeep;
-
-            p = q + 1;
+            return false; // a lone continuation byte, C0/C1 (overlong), or F5 and above
         }
-
-        if (p == nullptr)
-            return Problem::malformed;
     }
 
-    return Problem::none;
+    return true;
 }
 
 SafeXml::Result SafeXml::parse (const void* data, size_t size, const Limits& limits)
@@ -132,34 +247,58 @@ SafeXml::Result SafeXml::parse (const void* data, size_t size, const Limits& lim
     Result result;
     auto* bytes = static_cast<const char*> (data);
 
-    // A UTF-8 byte order mark is allowed and dropped.
-    if (size >= 3 && memcmp (bytes, "\xef\xbb\xbf", 3) == 0)
+    auto fail = [&result] (Problem problem, const String& detail = {})
     {
-        bytes += 3;
-        size -= 3;
+        result.xml.reset();
+        result.problem = problem;
+        result.errorText = describe (problem);
+
+        if (detail.isNotEmpty())
+            result.errorText << " (" << detail << ")";
+
+        return std::move (result);
+    };
+
+    if ((int64) size > limits.maxBytes || size > (size_t) std::numeric_limits<int>::max())
+        return fail (Problem::tooLarge);
+
+    if (size == 0)
+        return fail (Problem::malformed);
+
+    // Only so that the reason can be told: expat refuses these bytes too.
+    if (memchr (bytes, 0, size) != nullptr || ! isStrictUtf8 (bytes, size))
+        return fail (Problem::notUtf8);
+
+    // UTF-8 whatever the document declares: nothing else is read.
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype (&XML_ParserFree)>
+        parser (XML_ParserCreate ("UTF-8"), &XML_ParserFree);
+
+    if (parser == nullptr)
+        return fail (Problem::malformed, "out of memory");
+
+    XML_SetParamEntityParsing (parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+    XML_SetBillionLaughsAttackProtectionMaximumAmplification (parser.get(), 10.0f);
+    XML_SetBillionLaughsAttackProtectionActivationThreshold (parser.get(), 1 << 20);
+
+    TreeBuilder builder (parser.get(), limits);
+    const auto status = XML_Parse (parser.get(), bytes, (int) size, XML_TRUE);
+
+    if (builder.problem != Problem::none)
+        return fail (builder.problem);
+
+    if (status != XML_STATUS_OK)
+    {
+        const auto code = XML_GetErrorCode (parser.get());
+        const auto detail = String (XML_ErrorString (code)) + ", line "
+                          + String ((int64) XML_GetCurrentLineNumber (parser.get()));
+        return fail (Problem::malformed, detail);
     }
 
-    result.problem = size == 0 ? Problem::malformed : check (bytes, size, limits);
+    result.xml = builder.takeRoot();
 
-    if (result.problem == Problem::none)
-    {
-        XmlDocument document (String::fromUTF8 (bytes, (int) size));
-        document.setInputSource (nullptr);
-        result.xml = document.getDocumentElement();
+    if (result.xml == nullptr)
+        return fail (Problem::malformed);
 
-        if (result.xml == nullptr)
-        {
-            result.problem = Problem::malformed;
-            result.errorText = describe (result.problem);
-
-            if (document.getLastParseError().isNotEmpty())
-                result.errorText << " (" << document.getLastParseError() << ")";
-
-            return result;
-        }
-    }
-
-    result.errorText = describe (result.problem);
     return result;
 }
 
@@ -173,10 +312,11 @@ SafeXml::Result SafeXml::parseFile (const File& file, const Limits& limits)
 {
     MemoryBlock data;
     Result result;
+    const auto status = PlainFile::read (file, limits.maxBytes, data, &result.errorText);
 
-    if (! readPlainFile (file, limits.maxBytes, data, &result.errorText))
+    if (status != PlainFile::Status::ok)
     {
-        result.problem = Problem::unreadable;
+        result.problem = status == PlainFile::Status::tooLarge ? Problem::tooLarge : Problem::unreadable;
         return result;
     }
 
@@ -185,58 +325,28 @@ SafeXml::Result SafeXml::parseFile (const File& file, const Limits& limits)
 
 bool SafeXml::readPlainFile (const File& file, int64 maxBytes, MemoryBlock& data, String* errorText)
 {
-    auto refuse = [errorText] (const String& text)
-    {
-        if (errorText != nullptr)
-            *errorText = text;
+    return PlainFile::read (file, maxBytes, data, errorText) == PlainFile::Status::ok;
+}
 
-        return false;
-    };
+void SafeXml::appendChildren (XmlElement& parent, std::vector<std::unique_ptr<XmlElement>>&& children)
+{
+    // The parent's own children are taken off from the front (each found at
+    // once), then all are linked in from the last, each put in front.
+    std::vector<XmlElement*> all;
 
-    // Non-blocking, so that opening a FIFO does not wait for a writer.
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    for (auto* child : parent.getChildIterator())
+        all.push_back (child);
 
-    if (fd < 0)
-        return refuse ("can't open " + file.getFullPathName().quoted() + ": " + String (strerror (errno)));
+    for (auto* child : all)
+        parent.removeChildElement (child, false);
 
-    struct stat info {};
-    bool ok = false;
-    String problem;
+    for (auto& child : children)
+        all.push_back (child.release());
 
-    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
-        problem = "not a plain file";
-    else if ((int64) info.st_size > maxBytes)
-        problem = "larger than " + String (maxBytes) + " bytes";
-    else
-    {
-        data.setSize ((size_t) info.st_size);
-        size_t got = 0;
+    children.clear();
 
-        while (got < data.getSize())
-        {
-            const auto n = ::read (fd, static_cast<char*> (data.getData()) + got, data.getSize() - got);
-
-            if (n < 0 && errno == EINTR)
-                continue;
-
-            if (n <= 0)
-                break;
-
-            got += (size_t) n;
-        }
-
-        ok = got == data.getSize();
-
-        if (! ok)
-            problem = "read error";
-    }
-
-    ::close (fd);
-
-    if (! ok)
-        return refuse (file.getFullPathName().quoted() + ": " + problem);
-
-    return true;
+    for (auto i = all.size(); i > 0; --i)
+        parent.prependChildElement (all[i - 1]);
 }
 
 String SafeXml::describe (Problem problem)
@@ -250,6 +360,7 @@ String SafeXml::describe (Problem problem)
         case Problem::declaration:     return "holds a DOCTYPE or ENTITY declaration";
         case Problem::tooDeep:         return "nested too deeply";
         case Problem::tooManyElements: return "too many elements";
+        case Problem::tooManyAttributes: return "too many attributes on one element";
         case Problem::malformed:       return "not well-formed XML";
     }
 

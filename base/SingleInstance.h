@@ -4,7 +4,8 @@
 
 // One running vX per user. The first instance holds a per-user lock and
 // listens on a loopback port written, with a random token, into a private
-// file; a later start hands its command line to it and ends.
+// file; a later start sends the token and its command line, closes, and
+// ends. The listener trusts nothing it is sent (see Server).
 class SingleInstance
 {
 public:
@@ -18,7 +19,8 @@ public:
     // be reached within the timeout.
     bool sendToRunningInstance (const String& commandLine, int timeoutMs = 3000);
 
-    // Starts listening for later starts; the callback runs on the message thread.
+    // Starts listening for later starts; the callback runs on the message
+    // thread with the command line of a start that knew the token.
     void startListening (std::function<void (const String& commandLine)> onAnotherInstance);
     void stopListening();
 

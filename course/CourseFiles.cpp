@@ -1,5 +1,6 @@
 #include <cstdio>
 #include "course/CourseFiles.h"
+#include "course/ImportStaging.h"
 #include "course/CourseDates.h"
 #include "course/CourseIds.h"
 #include "base/PackageReader.h"
@@ -339,6 +340,11 @@ File CourseFiles::getArchiveStagingFolder (const File& tempFolder)
     return tempFolder.getChildFile (".archive");
 }
 
+File CourseFiles::getCoursewareWorkFolder (const File& libraryFolder)
+{
+    return libraryFolder.getSiblingFile ("generateCourseware");
+}
+
 void CourseFiles::removeInterruptedWrites()
 {
     removeInterruptedWrites (SystemData::getLibraryFolder());
@@ -348,7 +354,9 @@ void CourseFiles::removeInterruptedWrites (const File& libraryFolder)
 {
     const auto temp = libraryFolder.getChildFile ("temp");
     getArchiveStagingFolder (temp).deleteRecursively();
+    ImportStaging::clearAbandoned (getArchiveStagingFolder (temp));
     temp.getChildFile (".unpacking").deleteRecursively();
+    getCoursewareWorkFolder (libraryFolder).deleteRecursively();
 
     for (auto& folder : { libraryFolder, temp, libraryFolder.getChildFile ("course"), libraryFolder.getChildFile ("mobile") })
         if (folder.isDirectory())

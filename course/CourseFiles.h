@@ -98,10 +98,14 @@ struct CourseFiles
     // The hidden folder in the temp folder where archiving makes the review
     // files before they go into the package.
     static File getArchiveStagingFolder (const File& tempFolder);
+    // The folder beside the library in which one generation of courseware
+    // is made ("generateCourseware").
+    static File getCoursewareWorkFolder (const File& libraryFolder);
 
     // Clears what an interrupted run leaves behind: the hidden siblings of
-    // SafeFileWriter in the program's folders, and the staging folders of
-    // archiving and unpacking. Learners' files are never touched.
+    // SafeFileWriter in the program's folders, the staging folders of
+    // archiving (and of its import), of unpacking and the work folder of a
+    // courseware generation. Learners' files are never touched.
     static void removeInterruptedWrites();
     static void removeInterruptedWrites (const File& libraryFolder);
 

@@ -4,6 +4,8 @@
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
 #include "course/CourseValues.h"
+#include "base/PlainFile.h"
+#include "base/SafeXml.h"
 #include "course/SubtitleSentences.h"
 #include "course/WaveformFile.h"
 #include "audio/FFmpegAudioFormat.h"
@@ -32,7 +34,11 @@ bool CourseImporter::openSource()
     embeddedCues.clear();
     notices.clear();
 
-    if (sourceFile.existsAsFile())
+    // Only a regular file is decoded: a FIFO would block the import, a
+    // link to /dev/zero would never end.
+    sourceProblem = {};
+
+    if (PlainFile::check (sourceFile, &sourceProblem) == PlainFile::Status::ok)
         reader.reset (createOnePassReader (*formatManager, sourceFile));
 
     if (reader == nullptr || reader->sampleRate <= 0 || reader->numChannels <= 0)
@@ -66,10 +72,7 @@ void CourseImporter::closeSource()
 bool CourseImporter::createCourseXml (Time now)
 {
     const auto xmlFile = getXmlFile();
-
-    if (! xmlFile.create().wasOk())
-        return false;
-
+    tooManySentences = false;
     XmlElement course (COURSE);
     course.setAttribute (AudioFile, sourceFile.getFullPathName());
 
@@ -79,7 +82,13 @@ bool CourseImporter::createCourseXml (Time now)
     // inside the source.
     if (lrcFile.existsAsFile())
     {
-        readLyricsFile (lrcFile, course);
+        String why;
+
+        if (PlainFile::check (lrcFile, &why) != PlainFile::Status::ok)
+            notices.add (TRANS ("The subtitles can't be used; the recording is imported as one sentence.")
+                         + "\r\n\r\n" + why);
+        else
+            readLyricsFile (lrcFile, course);
     }
     else if (const auto subtitleFile = SubtitleReader::findBeside (sourceFile); subtitleFile != File())
     {
@@ -94,6 +103,16 @@ bool CourseImporter::createCourseXml (Time now)
             notices.add (TRANS ("Some subtitles were left out or moved:") + "\r\n\r\n" + embeddedDescription + "\r\n"
                          + problems);
     }
+
+    // The same limit as opening a course: a course made here always opens.
+    if (course.getNumChildElements() > SafeXml::maxSentences)
+    {
+        tooManySentences = true;
+        return false;
+    }
+
+    if (! xmlFile.create().wasOk())
+        return false;
 
     course.setAttribute (LearnDate, CourseDates::formatDateTime (now));
     course.setAttribute (CourseName, sourceFile.getFileNameWithoutExtension());
@@ -129,8 +148,15 @@ String CourseImporter::lrcTimeToSamples (const String& tag) const
 
 void CourseImporter::readLyricsFile (const File& lrcFile, XmlElement& course) const
 {
+    // Only a regular file of the size lyrics have (a FIFO or a link to a
+    // device gives no lines; createCourseXml tells the learner why).
+    MemoryBlock bytes;
+
+    if (PlainFile::read (lrcFile, SubtitleReader::maxFileSize, bytes) != PlainFile::Status::ok)
+        return;
+
     StringArray lines;
-    lines.addLines (lrcFile.loadFileAsString());
+    lines.addLines (SubtitleReader::decode (bytes));
     lines.removeEmptyStrings (false);
 
     struct Line
@@ -185,12 +211,20 @@ void CourseImporter::readLyricsFile (const File& lrcFile, XmlElement& course) co
 
     // Left out: sentences ending at 0, and the empty ones of lines sharing
     // their time with the next line (they would end before they start).
+    std::vector<std::unique_ptr<XmlElement>> made;
+
     for (auto& s : sentences)
     {
         if (s.end == 0 || s.end < s.start)
             continue;
 
-        auto* sentence = course.createNewChildElement (SENTENCE);
+        // One more than a course may have is enough for createCourseXml
+        // to refuse.
+        if ((int) made.size() > SafeXml::maxSentences)
+            break;
+
+        made.push_back (std::make_unique<XmlElement> (SENTENCE));
+        auto* sentence = made.back().get();
         sentence->setAttribute (StartSamples, String (s.start));
         sentence->setAttribute (EnglishText, s.text);
         sentence->setAttribute (ChineseText, String());
@@ -200,6 +234,8 @@ void CourseImporter::readLyricsFile (const File& lrcFile, XmlElement& course) co
         sentence->setAttribute (CorrectTimes, 0);
         sentence->setAttribute (EndSamples, String (s.end));
     }
+
+    SafeXml::appendChildren (course, std::move (made));
 }
 
 void CourseImporter::readSubtitleFile (const File& subtitleFile, XmlElement& course)
@@ -436,7 +472,7 @@ CourseImporter::Result CourseImporter::run (bool createCourseFiles, const std::f
     if (createCourseFiles && ! createCourseXml())
     {
         closeSource();
-        return Result::writeFailed;
+        return tooManySentences ? Result::tooManySentences : Result::writeFailed;
     }
 
     const bool finished = buildWaveform (progress, shouldStop);

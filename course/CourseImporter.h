@@ -20,6 +20,7 @@ public:
         ok,
         invalidAudio, // no reader for the file, or 0.5 s or shorter
         writeFailed,  // the course XML or the waveform file could not be written
+        tooManySentences, // the subtitles make more than SafeXml::maxSentences sentences
         cancelled
     };
 
@@ -32,9 +33,16 @@ public:
     bool openSource();
     // Releases the reader.
     void closeSource();
+    // Why openSource refused the file when it is no regular file (a FIFO, a
+    // device, a folder, missing): the path and the reason; else empty.
+    const String& getSourceProblem() const noexcept { return sourceProblem; }
 
-    // Writes the new course XML (targetFolder / courseName + ".xml").
+    // Writes the new course XML (targetFolder / courseName + ".xml"). False
+    // when it can't be written, or when it would hold more sentences than a
+    // course may have (then hasTooManySentences() is true and nothing is
+    // written).
     bool createCourseXml (Time now = Time::getCurrentTime());
+    bool hasTooManySentences() const noexcept { return tooManySentences; }
 
     // Adds one SENTENCE per time-tagged line of a lyrics file to the course,
     // sorted by time, each ending one sample before the next one starts.
@@ -104,6 +112,8 @@ private:
     std::vector<SubtitleCue> embeddedCues;
     String embeddedDescription;
     StringArray notices;
+    bool tooManySentences = false;
+    String sourceProblem;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CourseImporter)
 };

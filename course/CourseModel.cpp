@@ -7,6 +7,7 @@
 #include "course/CourseIds.h"
 #include "course/CourseValues.h"
 #include "course/ReviewSchedule.h"
+#include "base/PlainFile.h"
 #include "base/SafeXml.h"
 #include "course/WaveformFile.h"
 #include "base/Dialogs.h"
@@ -56,8 +57,7 @@ bool CourseModel::loadCourse (const File& xmlFile)
 
     if (parsed.problem == SafeXml::Problem::tooManyElements || parsed.problem == SafeXml::Problem::tooLarge)
     {
-        showLoadFailure (TRANS ("This course is too large to open.") + "\r\n"
-                         + TRANS ("A course can have at most 5000 sentences."));
+        showLoadFailure (SafeXml::tooManySentencesText());
         return false;
     }
 
@@ -75,13 +75,19 @@ bool CourseModel::loadCourse (const File& xmlFile)
     const auto name = xmlFile.getFileNameWithoutExtension();
     audioFile = getCourseAudioFile (*xml, xmlFile);
 
-    if (! audioFile.isDirectory())
+    // A course may name any path as its audio: only a regular file is
+    // opened (a FIFO would block every start, a device never ends).
+    const auto audioStatus = PlainFile::check (audioFile);
+
+    if (audioStatus == PlainFile::Status::ok)
         audioReader.reset (formatManager->createReaderFor (audioFile));
 
     if (audioReader == nullptr)
     {
-        showLoadFailure (audioFile.getFullPathName() + "\r\n\r\n"
-                         + TRANS ("This file is missing or doesn't contain any valid audio file info!"));
+        showLoadFailure (audioStatus == PlainFile::Status::notPlain
+                             ? PlainFile::describe (audioFile, audioStatus)
+                             : audioFile.getFullPathName() + "\r\n\r\n"
+                                   + TRANS ("This file is missing or doesn't contain any valid audio file info!"));
         return false;
     }
 
@@ -96,10 +102,16 @@ bool CourseModel::loadCourse (const File& xmlFile)
     // A damaged waveform cache costs the drawing, not the course.
     WaveformFile::read (thumbnail, waveformFile);
 
-    // Only SENTENCE children belong to the course.
-    for (int i = xml->getNumChildElements(); --i >= 0;)
-        if (! xml->getChildElement (i)->hasTagName (SENTENCE.toString()))
-            xml->removeChildElement (xml->getChildElement (i), true);
+    // Only SENTENCE children belong to the course (found in one walk: by
+    // index, each step would walk the list again).
+    Array<XmlElement*> strangers;
+
+    for (auto* child : xml->getChildIterator())
+        if (! child->hasTagName (SENTENCE.toString()))
+            strangers.add (child);
+
+    for (auto* child : strangers)
+        xml->removeChildElement (child, true);
 
     courseTree.copyPropertiesAndChildrenFrom (ValueTree::fromXml (*xml), nullptr);
     courseSampleRate = audioReader->sampleRate > 0 ? audioReader->sampleRate : 44100.0;

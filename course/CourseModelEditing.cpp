@@ -56,7 +56,9 @@ void CourseModel::autoSplitCurrentSentence()
 
 bool CourseModel::splitSentenceAtCutPoints (int index, const Array<int>& cutPoints)
 {
-    if (! isPositiveAndBelow (index, getNumSentences()) || cutPoints.isEmpty())
+    // A course that could not be opened again is never made.
+    if (! isPositiveAndBelow (index, getNumSentences()) || cutPoints.isEmpty()
+        || getNumSentences() + cutPoints.size() > SafeXml::maxSentences)
         return false;
 
     const int start = getSentenceStart (index);

@@ -1,5 +1,6 @@
 #include "course/ExAudioFileReader.h"
 #include "course/CourseFiles.h"
+#include "base/SafeXml.h"
 #include "base/Dialogs.h"
 #include "base/SystemData.h"
 #include "course/SubtitleStreamChooser.h"
@@ -17,23 +18,38 @@ bool ExAudioFileReader::runImport (bool createCourseFiles)
 {
     if (! importer.openSource())
     {
-        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Ah oh"), TRANS ("Invalid audio file!"));
+        const auto& problem = importer.getSourceProblem();
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Ah oh"),
+                              problem.isEmpty() ? TRANS ("Invalid audio file!")
+                                                : TRANS ("Invalid audio file!") + "\r\n\r\n" + problem);
         return false;
     }
 
     if (createCourseFiles)
         importer.findEmbeddedSubtitles (SubtitleStreamChooser::ask);
 
-    if (! staging.isReady() || (createCourseFiles && ! importer.createCourseXml()))
+    if (! staging.isReady())
     {
         importer.closeSource();
         Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"), TRANS ("Create course files failed!"));
         return false;
     }
 
+    // The subtitles beside the recording are read on the import's thread,
+    // behind the progress window, with the waveform.
+    writeCourseXml = createCourseFiles;
+    courseXmlWritten = ! createCourseFiles;
     waveformWritten = false;
     const bool completed = runThread();
     importer.closeSource();
+
+    if (! courseXmlWritten)
+    {
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"),
+                              importer.hasTooManySentences() ? SafeXml::tooManySentencesText()
+                                                             : TRANS ("Create course files failed!"));
+        return false;
+    }
 
     if (! completed)
         return false;
@@ -53,6 +69,9 @@ bool ExAudioFileReader::runImport (bool createCourseFiles)
 void ExAudioFileReader::run()
 {
     setProgress (-1.0);
+
+    if (writeCourseXml && ! (courseXmlWritten = importer.createCourseXml()))
+        return;
 
     importer.buildWaveform ([this] (double proportion) { setProgress (jlimit (0.0, 1.0, proportion)); },
                             [this] { return threadShouldExit(); });

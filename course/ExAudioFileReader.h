@@ -12,8 +12,9 @@ public:
     ExAudioFileReader (const File& sourceFile, const String& courseName, const File& targetFolder);
     ~ExAudioFileReader() override;
 
-    // Checks the source, writes the course XML when createCourseFiles, then
-    // builds and writes the waveform cache while the window shows progress,
+    // Checks the source; while the window shows progress, writes the course
+    // XML when createCourseFiles (reading the subtitles beside the source)
+    // and builds and writes the waveform cache;
     // and moves the finished files into the target folder. True when all of
     // it succeeded and the learner did not cancel; failures are reported in
     // a box.
@@ -38,7 +39,7 @@ private:
     // target folder only when whole.
     ImportStaging staging;
     CourseImporter importer;
-    bool waveformWritten = false;
+    bool writeCourseXml = false, courseXmlWritten = false, waveformWritten = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExAudioFileReader)
 };

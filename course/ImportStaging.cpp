@@ -1,6 +1,9 @@
 #include "course/ImportStaging.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 String ImportStaging::prefixFor (const File& courseFolder)
 {
@@ -26,20 +29,24 @@ bool ImportStaging::commit()
     if (! ready)
         return false;
 
+    const auto target = courseFolder.getFullPathName().toRawUTF8();
+    struct stat info {};
+    const bool missing = ::lstat (target, &info) != 0 && errno == ENOENT;
+
     // A missing or empty course folder: the staging folder takes its place.
-    if (! courseFolder.exists() || (courseFolder.isDirectory() && courseFolder.getNumberOfChildFiles (
-                                                                      File::findFilesAndDirectories
-                                                                      | File::ignoreHiddenFiles) == 0
-                                    && courseFolder.deleteRecursively()))
+    // Only a folder with nothing at all in it (hidden entries count) is
+    // removed for that, and rmdir removes nothing else.
+    if (missing || (S_ISDIR (info.st_mode) && ::rmdir (target) == 0))
     {
-        if (std::rename (folder.getFullPathName().toRawUTF8(), courseFolder.getFullPathName().toRawUTF8()) == 0)
+        if (std::rename (folder.getFullPathName().toRawUTF8(), target) == 0)
             return true;
 
-        if (! courseFolder.createDirectory().wasOk())
+        if (::mkdir (target, 0777) != 0 && errno != EEXIST)
             return false;
     }
 
-    // Otherwise one file at a time, the course XML last.
+    // Otherwise one file at a time, the course XML last, each replacing its
+    // namesake (the same course's file, as when a waveform is rebuilt).
     auto files = folder.findChildFiles (File::findFiles, false);
     std::stable_partition (files.begin(), files.end(),
                            [] (const File& f) { return ! f.hasFileExtension ("xml"); });

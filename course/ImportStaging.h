@@ -7,11 +7,12 @@
 // kill or a failure while importing leaves at most an abandoned staging
 // folder, which the next start clears.
 //
-// commit() moves the files in: when the course folder is missing or empty,
-// the staging folder becomes it in one rename; otherwise file by file, each
-// replacing its namesake in one rename, the course XML last (a course exists
-// once its XML does). The destructor removes the staging folder and
-// whatever is left in it.
+// commit() moves the files in: when the course folder is missing or quite
+// empty (no hidden entry either), the staging folder becomes it in one
+// rename; otherwise file by file, each replacing its namesake (the same
+// course's file) in one rename, the course XML last (a course exists once
+// its XML does). Nothing else in the course folder is ever removed. The
+// destructor removes the staging folder and whatever is left in it.
 class ImportStaging
 {
 public:

@@ -1,4 +1,5 @@
 #include "course/SubtitleReader.h"
+#include "base/PlainFile.h"
 
 #include <cerrno>
 #include <cmath>
@@ -231,17 +232,26 @@ namespace
             if (! trimmed.startsWithIgnoreCase ("Dialogue:"))
                 continue;
 
-            // The text is the last field and may itself hold commas.
-            auto rest = trimmed.fromFirstOccurrenceOf (":", false, false);
+            // The text is the last field and may itself hold commas. One
+            // walk along the line, however many fields the format names.
+            auto p = trimmed.getCharPointer();
+            p += trimmed.indexOfChar (':') + 1;
             StringArray values;
 
             for (int i = 0; i < fields.size() - 1; ++i)
             {
-                values.add (rest.upToFirstOccurrenceOf (",", false, false).trim());
-                rest = rest.fromFirstOccurrenceOf (",", false, false);
+                const auto from = p;
+
+                while (! p.isEmpty() && *p != ',')
+                    ++p;
+
+                values.add (String (from, p).trim());
+
+                if (! p.isEmpty())
+                    ++p;
             }
 
-            values.add (rest);
+            values.add (String (p));
 
             const auto start = SubtitleReader::parseTime (values[fields.indexOf ("start")]);
             const auto end = SubtitleReader::parseTime (values[fields.indexOf ("end")]);
@@ -432,27 +442,72 @@ namespace
         return String (CharPointer_UTF32 (out.data()));
     }
 
+    // Splits a cue's text into tidy lines: "\N" and "\n" (ASS) and line
+    // breaks end a line, "\h" is a space, entities are decoded, tabs and
+    // no-break spaces become spaces, runs of spaces one space, and blank
+    // lines are dropped. One pass over the text, however long.
     StringArray splitAndTidy (const String& text)
     {
-        const auto withBreaks = text.replace ("\\N", "\n").replace ("\\n", "\n").replace ("\\h", " ");
-
-        StringArray lines;
-        lines.addLines (withBreaks);
+        const auto chars = charactersOf (text);
         StringArray result;
+        std::vector<juce_wchar> line;
 
-        for (auto line : lines)
+        auto finishLine = [&]
         {
-            line = decodeEntities (line).replaceCharacter ((juce_wchar) 0xa0, ' ').replaceCharacter ('\t', ' ');
+            line.push_back (0);
+            const auto decoded = charactersOf (decodeEntities (String (CharPointer_UTF32 (line.data()))));
+            line.clear();
 
-            while (line.contains ("  "))
-                line = line.replace ("  ", " ");
+            std::vector<juce_wchar> tidy;
+            tidy.reserve (decoded.size() + 1);
 
-            line = line.trim();
+            for (auto c : decoded)
+            {
+                if (c == (juce_wchar) 0xa0 || c == '\t')
+                    c = ' ';
 
-            if (line.isNotEmpty())
-                result.add (line);
+                if (c == ' ' && ! tidy.empty() && tidy.back() == ' ')
+                    continue;
+
+                tidy.push_back (c);
+            }
+
+            tidy.push_back (0);
+            const auto trimmed = String (CharPointer_UTF32 (tidy.data())).trim();
+
+            if (trimmed.isNotEmpty())
+                result.add (trimmed);
+        };
+
+        for (size_t i = 0; i < chars.size(); ++i)
+        {
+            const auto c = chars[i];
+
+            if (c == '\\' && i + 1 < chars.size() && (chars[i + 1] == 'N' || chars[i + 1] == 'n' || chars[i + 1] == 'h'))
+            {
+                if (chars[++i] == 'h')
+                    line.push_back (' ');
+                else
+                    finishLine();
+            }
+            else if (c == '\n')
+            {
+                finishLine();
+            }
+            else if (c == '\r')
+            {
+                finishLine();
+
+                if (i + 1 < chars.size() && chars[i + 1] == '\n')
+                    ++i;
+            }
+            else
+            {
+                line.push_back (c);
+            }
         }
 
+        finishLine();
         return result;
     }
 
@@ -508,17 +563,17 @@ SubtitleReader::Result SubtitleReader::readFile (const File& file)
         return result;
     }
 
-    if (file.getSize() > maxFileSize)
-    {
-        result.error = TRANS ("The file is too large to be subtitles.");
-        return result;
-    }
-
+    // Only a regular file, and only up to the size subtitles have: a FIFO
+    // or a link to a device is refused before anything is read.
     MemoryBlock bytes;
+    String why;
+    const auto status = PlainFile::read (file, maxFileSize, bytes, &why);
 
-    if (! file.loadFileAsData (bytes))
+    if (status != PlainFile::Status::ok)
     {
-        result.error = TRANS ("The file can't be read.");
+        result.error = status == PlainFile::Status::tooLarge ? TRANS ("The file is too large to be subtitles.")
+                     : status == PlainFile::Status::notPlain ? why
+                                                             : TRANS ("The file can't be read.");
         return result;
     }
 

@@ -1,5 +1,6 @@
 #include "course/SubtitleSentences.h"
 #include "course/CourseIds.h"
+#include "base/SafeXml.h"
 
 #include <algorithm>
 
@@ -79,8 +80,11 @@ SubtitleSentences::Report SubtitleSentences::addToCourse (const std::vector<Subt
     }
 
     int64 start = 0;
+    std::vector<std::unique_ptr<XmlElement>> made;
+    made.reserve (merged.size());
 
-    for (size_t i = 0; i < merged.size(); ++i)
+    // One more than a course may have is enough for the maker to refuse.
+    for (size_t i = 0; i < merged.size() && (int) i <= SafeXml::maxSentences; ++i)
     {
         auto& piece = merged[i];
         int64 end = length;
@@ -94,7 +98,8 @@ SubtitleSentences::Report SubtitleSentences::addToCourse (const std::vector<Subt
             end = boundary - 1;
         }
 
-        auto* sentence = course.createNewChildElement (SENTENCE);
+        made.push_back (std::make_unique<XmlElement> (SENTENCE));
+        auto* sentence = made.back().get();
         sentence->setAttribute (StartSamples, String (start));
         sentence->setAttribute (EnglishText, joinLines (piece.english));
         sentence->setAttribute (ChineseText, joinLines (piece.chinese));
@@ -109,6 +114,8 @@ SubtitleSentences::Report SubtitleSentences::addToCourse (const std::vector<Subt
         start = end + 1;
     }
 
+    // A film's thousands of cues, linked in linear time.
+    SafeXml::appendChildren (course, std::move (made));
     return report;
 }
 

@@ -1,11 +1,16 @@
 #include "course/WaveformFile.h"
 #include "course/CourseFiles.h"
+#include "base/PlainFile.h"
 #include "base/SafeFileWriter.h"
 
 namespace
 {
     std::unique_ptr<InputStream> openDecompressed (const File& file)
     {
+        // A FIFO in a course's place would block the opening of the course.
+        if (PlainFile::check (file) != PlainFile::Status::ok)
+            return {};
+
         auto in = file.createInputStream();
 
         if (in == nullptr)

@@ -3,6 +3,7 @@
 #include "audio/AudioDataPlayer.h"
 #include "base/Globals.h"
 #include "base/SystemData.h"
+#include "base/PlainFile.h"
 #include "course/CourseDates.h"
 #include "prefs/VxLookAndFeel.h"
 
@@ -108,7 +109,9 @@ void BrowserListenComponent::loadFile (const File& file)
 
     std::unique_ptr<AudioFormatReader> reader;
 
-    if (formatManager != nullptr && file.existsAsFile())
+    // Only regular files: a FIFO would block the window, a link to a
+    // device would play for ever.
+    if (formatManager != nullptr && PlainFile::check (file) == PlainFile::Status::ok)
     {
         if (file.hasFileExtension ("vxc"))
             reader = SimpleListenComponent::openLastAudioEntry (file, *formatManager);

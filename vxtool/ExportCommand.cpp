@@ -1,5 +1,6 @@
 #include "vxtool/Commands.h"
 #include "vxtool/CourseTool.h"
+#include "base/PlainFile.h"
 #include "course/CourseFiles.h"
 #include "course/CourseModel.h"
 #include "course/SubtitleWriter.h"
@@ -47,7 +48,8 @@ int runExportCommand (const StringArray& args)
     // The positions count samples of the audio the course plays.
     ScopedFormatManager formats;
     const auto audio = CourseModel::getCourseAudioFile (*course, courseXml);
-    std::unique_ptr<AudioFormatReader> reader (audio.existsAsFile() ? formatManager->createReaderFor (audio) : nullptr);
+    std::unique_ptr<AudioFormatReader> reader (PlainFile::check (audio) == PlainFile::Status::ok
+                                                   ? formatManager->createReaderFor (audio) : nullptr);
 
     if (reader == nullptr || reader->sampleRate <= 0)
     {

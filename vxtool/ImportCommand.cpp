@@ -4,13 +4,13 @@
 #include "course/CourseFiles.h"
 #include "course/CourseImporter.h"
 #include "course/ImportStaging.h"
+#include "base/SafeXml.h"
 #include "base/SystemData.h"
 
 int runImportCommand (const StringArray& args)
 {
     File folder;
     File source;
-    bool intoTempFolder = false;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -34,7 +34,6 @@ int runImportCommand (const StringArray& args)
             return 1;
 
         folder = SystemData::getTempFolder();
-        intoTempFolder = true;
     }
 
     // The course is built in a hidden folder beside the target and moved in
@@ -54,17 +53,24 @@ int runImportCommand (const StringArray& args)
     progress.finish();
 
     if (result == CourseImporter::Result::ok && ! staging.commit())
-    {
         result = CourseImporter::Result::writeFailed;
 
-        if (intoTempFolder)
-            folder.deleteRecursively();
+    if (result == CourseImporter::Result::invalidAudio && importer.getSourceProblem().isNotEmpty())
+    {
+        printErr ("vxtool import: " + importer.getSourceProblem());
+        return 1;
     }
 
     if (result == CourseImporter::Result::invalidAudio)
     {
         printErr ("vxtool import: not an audio file this program can read, or 0.5 s or shorter: "
                   + source.getFullPathName());
+        return 1;
+    }
+
+    if (result == CourseImporter::Result::tooManySentences)
+    {
+        printErr ("vxtool import: " + SafeXml::tooManySentencesText().replace ("\r\n", " "));
         return 1;
     }
 

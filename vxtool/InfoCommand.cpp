@@ -3,6 +3,7 @@
 #include "audio/VxAudioFormats.h"
 #include "course/AudioDataLength.h"
 #include "course/CourseDates.h"
+#include "base/PlainFile.h"
 
 int runInfoCommand (const StringArray& args)
 {
@@ -17,6 +18,13 @@ int runInfoCommand (const StringArray& args)
     if (! file.existsAsFile())
     {
         printErr ("vxtool: no such file: " + file.getFullPathName());
+        return 1;
+    }
+
+    // A FIFO would block the reader, a link to a device would never end.
+    if (String why; PlainFile::check (file, &why) != PlainFile::Status::ok)
+    {
+        printErr ("vxtool: " + why);
         return 1;
     }
 
@@ -41,8 +49,13 @@ int runInfoCommand (const StringArray& args)
         codec = media->getCodecName() + " (" + media->getCodecDescription() + ")";
     }
 
-    const auto length = reader->lengthInSamples;
-    const auto seconds = reader->sampleRate > 0 ? (double) length / reader->sampleRate : 0.0;
+    // A header can claim more than the file holds (a file cut short, or a
+    // lying header): the length is that of the data, which decides what a
+    // course of it would be; the header's claim comes after it.
+    const auto declared = reader->lengthInSamples;
+    const auto length = AudioDataLength::measure (file, *reader);
+    auto secondsOf = [&] (int64 samples) { return reader->sampleRate > 0 ? (double) samples / reader->sampleRate : 0.0; };
+    const auto seconds = secondsOf (length);
 
     printOut ("file: " + file.getFullPathName());
     printOut ("format: " + reader->getFormatName());
@@ -52,15 +65,9 @@ int runInfoCommand (const StringArray& args)
     printOut ("channels: " + String (reader->numChannels));
     printOut ("length: " + String (length) + " samples (" + CourseDates::formatTimeText (seconds) + ", " + String (seconds, 3) + " s)");
 
-    // A header can claim more than the file holds (a file cut short, or a
-    // lying header): the data decides what a course of it would be.
-    const auto held = AudioDataLength::measure (file, *reader);
-
-    if (held != length)
-    {
-        const auto heldSeconds = reader->sampleRate > 0 ? (double) held / reader->sampleRate : 0.0;
-        printOut ("data: " + String (held) + " samples (" + CourseDates::formatTimeText (heldSeconds)
+    if (declared != length)
+        printOut ("header: " + String (declared) + " samples (" + CourseDates::formatTimeText (secondsOf (declared))
                   + "): the header declares more than the file holds");
-    }
+
     return 0;
 }

@@ -40,7 +40,7 @@ File Courseware::getCoursewareFolder()
 
 File Courseware::getWorkFolder()
 {
-    return SystemData::getLibraryFolder().getSiblingFile ("generateCourseware");
+    return CourseFiles::getCoursewareWorkFolder (SystemData::getLibraryFolder());
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include "base/Dialogs.h"
 #include "base/Globals.h"
 #include "base/SystemData.h"
+#include "base/PlainFile.h"
 #include "tools/FilesBrowsePanel.h"
 #include "views/LayoutBarWithBorder.h"
 #include "views/PagesContainer.h"
@@ -171,6 +172,15 @@ bool MainComponent::loadFile (const File& file)
 
     if (file.hasFileExtension ("cda"))
         return controller->openCdTrack (file);
+
+    // A FIFO or a device named like a recording is no recording: opening
+    // it would block or never end.
+    if (String why; PlainFile::check (file, &why) == PlainFile::Status::notPlain)
+    {
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Ah oh"),
+                              TRANS ("Can't recognize and load this file.") + "\r\n\r\n" + why);
+        return false;
+    }
 
     std::unique_ptr<AudioFormatReader> reader (formatManager != nullptr ? formatManager->createReaderFor (file)
                                                                         : nullptr);

@@ -7,6 +7,8 @@
 #include "base/SystemData.h"
 #include "course/CourseFiles.h"
 
+#include <sys/stat.h>
+
 namespace
 {
     bool courseXmlAppears()
@@ -84,6 +86,70 @@ TEST (CommandLine, AFileThatIsNoAudioIsRefusedWithTheDropsBox)
     EXPECT_TRUE (tempFolderIsEmpty());
 
     EXPECT_EQ (app.quit(), 0);
+}
+
+// A courseware package whose document hides a DOCTYPE behind an overlong
+// "<" or nests 30,000 deep, and a FIFO named like a recording: each gives
+// the box over a window that still answers, leaves the temp folder empty,
+// and the next start is a plain one.
+TEST (CommandLine, HostileFilesGiveABoxAndTheNextStartIsClean)
+{
+    ASSERT_TRUE (SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "needs the test display";
+    testDocuments().createDirectory();
+
+    auto repeated = [] (const std::string& s, int times)
+    {
+        std::string r;
+
+        for (int i = 0; i < times; ++i)
+            r += s;
+
+        return r;
+    };
+
+    const std::string less = "\xc0\xbc";
+    const std::vector<std::string> documents {
+        less + "!DOCTYPE COURSE [" + less + "!ENTITY t \"" + repeated ("x", 10000) + "\">]><COURSE NowStatus=\"0\"><SENTENCE EnglishText=\""
+            + repeated ("&t;", 100000) + "\"/></COURSE>",
+        "<COURSE NowStatus=\"0\"><!-- \" -->" + repeated ("<a>", 30000) + repeated ("</a>", 30000) + "</COURSE>",
+    };
+
+    StringArray files;
+
+    for (size_t i = 0; i < documents.size(); ++i)
+    {
+        ZipFile::Builder builder;
+        builder.addEntry (new MemoryInputStream (documents[i].data(), documents[i].size(), true), 9, "C.xml", Time());
+        builder.addEntry (new MemoryInputStream ("waveform", 8, true), 0, "C.smg", Time());
+        builder.addEntry (new MemoryInputStream ("OggS", 4, true), 0, "C.ogg", Time());
+        const auto package = testDocuments().getChildFile ("lesson" + String ((int) i) + ".vxc");
+        FileOutputStream out (package);
+        ASSERT_TRUE (out.openedOk());
+        builder.writeToStream (out, nullptr);
+        files.add (package.getFullPathName());
+    }
+
+    const auto fifo = testDocuments().getChildFile ("a.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    files.add (fifo.getFullPathName());
+
+    for (auto& file : files)
+    {
+        SCOPED_TRACE (file);
+        RunningApp app;
+        ASSERT_TRUE (app.start ({ file }));
+        // "Ah oh" in the default Chinese interface, over the window.
+        EXPECT_TRUE (waitForWindow (app.pid, String::fromUTF8 ("^啊哦$"), 60000));
+        EXPECT_EQ (findWindows (app.pid, "^vX$").size(), 1);
+        EXPECT_TRUE (tempFolderIsEmpty());
+        EXPECT_EQ (app.quit(), 0);
+    }
+
+    RunningApp again;
+    ASSERT_TRUE (again.start());
+    EXPECT_TRUE (waitForWindow (again.pid, "^vX$", 60000));
+    EXPECT_TRUE (findWindows (again.pid, String::fromUTF8 ("^啊哦$")).isEmpty());
+    EXPECT_EQ (again.quit(), 0);
 }
 
 TEST (CommandLine, TheDesktopEntryIsValidAndOffersTheAudioTypes)

@@ -7,6 +7,11 @@
 #include "base/SystemData.h"
 #include "base/Globals.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace
 {
     File freshFolder (const String& name)
@@ -144,6 +149,94 @@ TEST (SafeFileWriter, SeeksAndGivesUp)
     EXPECT_FALSE (error.isEmpty());
 }
 
+// Only a regular file is replaced by renaming. A link is followed and the
+// file it points to replaced, the link staying a link; a FIFO, a device or
+// a descriptor (/dev/stdout and its kin) is written straight through and
+// stays what it was.
+TEST (SafeFileWriter, SpecialTargetsAreWrittenThroughNotReplaced)
+{
+    ScopedServices services;
+    const auto folder = freshFolder ("special");
+    const auto elsewhere = freshFolder ("elsewhere");
+    const String text ("through");
+
+    auto isLink = [] (const File& f) { struct stat info {}; return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode); };
+    auto isFifo = [] (const File& f) { struct stat info {}; return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode); };
+    auto write = [&] (const File& f, String& error) { return SafeFileWriter::replaceWithData (f, text.toRawUTF8(), (size_t) text.length(), &error); };
+
+    // A link to a file, and a link to a file not yet there.
+    const auto real = elsewhere.getChildFile ("real.xml");
+    real.replaceWithText ("old");
+    const auto link = folder.getChildFile ("link.xml");
+    ASSERT_EQ (::symlink (real.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    const auto dangling = folder.getChildFile ("dangling.xml");
+    ASSERT_EQ (::symlink ("../elsewhere/new.xml", dangling.getFullPathName().toRawUTF8()), 0);
+
+    for (auto& f : { link, dangling })
+    {
+        String error;
+        EXPECT_TRUE (write (f, error)) << error;
+        EXPECT_TRUE (isLink (f)) << f.getFileName();
+        EXPECT_EQ (f.loadFileAsString(), text) << f.getFileName();
+    }
+
+    EXPECT_EQ (real.loadFileAsString(), text);
+    EXPECT_EQ (elsewhere.getChildFile ("new.xml").loadFileAsString(), text);
+    EXPECT_EQ (countSiblings (folder) + countSiblings (elsewhere), 0);
+
+    // A FIFO with a reader gets the bytes and stays a FIFO, directly or
+    // through a link.
+    const auto fifo = folder.getChildFile ("pipe");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto fifoLink = folder.getChildFile ("pipe-link");
+    ASSERT_EQ (::symlink (fifo.getFullPathName().toRawUTF8(), fifoLink.getFullPathName().toRawUTF8()), 0);
+
+    for (auto& f : { fifo, fifoLink })
+    {
+        std::string received;
+        std::thread reader ([&]
+        {
+            const int in = ::open (fifo.getFullPathName().toRawUTF8(), O_RDONLY);
+            char buffer[256];
+
+            for (ssize_t n; (n = ::read (in, buffer, sizeof (buffer))) > 0;)
+                received.append (buffer, (size_t) n);
+
+            ::close (in);
+        });
+
+        String error;
+        EXPECT_TRUE (write (f, error)) << error;
+        reader.join();
+        EXPECT_EQ (received, text.toStdString()) << f.getFileName();
+        EXPECT_TRUE (isFifo (fifo));
+        EXPECT_EQ (f == fifoLink, isLink (f));
+    }
+
+    // A FIFO nobody reads: refused with a reason after a short wait.
+    String error;
+    EXPECT_FALSE (write (fifo, error));
+    EXPECT_TRUE (error.contains ("no program reads")) << error;
+    EXPECT_TRUE (isFifo (fifo));
+
+    // A link to a character device: written to, the link stays.
+    const auto sink = folder.getChildFile ("sink");
+    ASSERT_EQ (::symlink ("/dev/null", sink.getFullPathName().toRawUTF8()), 0);
+    EXPECT_TRUE (write (sink, error)) << error;
+    EXPECT_TRUE (isLink (sink));
+    EXPECT_EQ (countSiblings (folder), 0);
+
+    // A descriptor named as a file: the bytes come out of the pipe.
+    int ends[2];
+    ASSERT_EQ (::pipe (ends), 0);
+    EXPECT_TRUE (write (File ("/proc/self/fd/" + String (ends[1])), error)) << error;
+    ::close (ends[1]);
+    char buffer[64] = {};
+    EXPECT_EQ (::read (ends[0], buffer, sizeof (buffer)), (ssize_t) text.length());
+    EXPECT_EQ (String (buffer), text);
+    ::close (ends[0]);
+}
+
 // Start-up clears the hidden siblings of interrupted writes (and the
 // staging folders), never a file of the learner's.
 TEST (SafeFileWriter, InterruptedWritesAreClearedAtStart)
@@ -168,6 +261,10 @@ TEST (SafeFileWriter, InterruptedWritesAreClearedAtStart)
         temp.getChildFile (name).replaceWithText ("mine");
 
     CourseFiles::getArchiveStagingFolder (temp).getChildFile ("2026-0101-1000-00.ogg").create();
+    const auto archiveImport = temp.getChildFile ("..archive.import-2026-0101-1000-00");
+    archiveImport.getChildFile ("2026-0101-1000-00.smg").create();
+    const auto generation = CourseFiles::getCoursewareWorkFolder (library);
+    generation.getChildFile ("lesson.ogg").create();
 
     CourseFiles::removeInterruptedWrites (library);
 
@@ -181,6 +278,8 @@ TEST (SafeFileWriter, InterruptedWritesAreClearedAtStart)
         EXPECT_TRUE (temp.getChildFile (name).existsAsFile()) << name;
 
     EXPECT_FALSE (CourseFiles::getArchiveStagingFolder (temp).exists());
+    EXPECT_FALSE (archiveImport.exists());
+    EXPECT_FALSE (generation.exists());
 }
 
 // On a real full disk (a small tmpfs), editing a course whose new text no

@@ -4,6 +4,7 @@
 #include "course/CourseFiles.h"
 #include "base/SystemData.h"
 #include "course/RawZip.h"
+#include "course/FullDisk.h"
 
 #include <zlib.h>
 
@@ -371,4 +372,45 @@ TEST (VxToolPackages, PacksUnpacksAndScans)
     EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "unpack", hostile.getFullPathName() }, &output), 1);
     EXPECT_TRUE (output.contains ("refused")) << output;
     EXPECT_EQ (temp.getNumberOfChildFiles (File::findFilesAndDirectories), 0);
+}
+
+// A package that would not fit on the disk is refused before anything is
+// unpacked, with the sizes in the reason, and leaves nothing behind; the
+// same package unpacks once there is room.
+TEST (CourseFiles, UnpackingRefusesAPackageTheDiskCannotHold)
+{
+    ScopedServices services;
+    const auto disk = testDocuments().getChildFile ("small-disk");
+    ScopedFullDisk full (disk, 1 << 20);
+
+    if (! full.isMounted())
+        GTEST_SKIP() << ScopedFullDisk::skipNote();
+
+    const String name ("2026-0101-1000-00");
+    const auto parts = testDocuments().getChildFile ("parts");
+    writeText (parts.getChildFile (name + ".xml"), "<COURSE NowStatus=\"1\"><SENTENCE/></COURSE>");
+    MemoryBlock audio (600 * 1024);
+    Random random (3);
+
+    for (size_t i = 0; i < audio.getSize(); ++i)
+        audio[i] = (char) random.nextInt (256); // noise: it does not compress
+
+    parts.getChildFile (name + ".ogg").replaceWithData (audio.getData(), audio.getSize());
+    writeText (parts.getChildFile (name + ".smg"), "waveform");
+    const auto package = testDocuments().getChildFile (name + ".mvx");
+    ASSERT_TRUE (CourseFiles::writePackage ({ parts.getChildFile (name + ".xml"), parts.getChildFile (name + ".ogg"),
+                                              parts.getChildFile (name + ".smg") }, package));
+
+    full.fill (300 * 1024);
+    const auto target = disk.getChildFile ("temp");
+    String error;
+    EXPECT_FALSE (CourseFiles::unpackPackage (package, target, &error));
+    EXPECT_TRUE (error.contains ("but the disk has only")) << error;
+    EXPECT_EQ (target.getNumberOfChildFiles (File::findFilesAndDirectories), 0);
+
+    disk.getChildFile ("filler.bin").deleteFile();
+    ASSERT_TRUE (CourseFiles::unpackPackage (package, target, &error)) << error;
+    MemoryBlock back;
+    target.getChildFile (name + ".ogg").loadFileAsData (back);
+    EXPECT_EQ (back, audio);
 }

@@ -694,7 +694,8 @@ TEST (CourseImporter, TakesItsLengthFromTheAudioDataNotTheHeader)
     cutFile (cut, wavDataChunk (cut) + 8 + 2 * second);
     String output;
     ASSERT_EQ (runProcess ({ VX_TOOL_PATH, "info", cut.getFullPathName() }, &output), 0) << output;
-    EXPECT_TRUE (output.contains ("data: 44100 samples")) << output;
+    EXPECT_TRUE (output.contains ("length: 44100 samples (0:01.00")) << output;
+    EXPECT_TRUE (output.contains ("header: 88200 samples")) << output;
     EXPECT_TRUE (output.contains ("the header declares more")) << output;
 }
 

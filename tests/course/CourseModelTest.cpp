@@ -4,11 +4,15 @@
 #include "course/CourseDates.h"
 #include "course/CourseIds.h"
 #include "course/CourseModel.h"
+#include "base/PlainFile.h"
+#include "base/SafeXml.h"
 #include "base/Globals.h"
 #include "base/SystemData.h"
 #include "views/LearnSentence.h"
 #include "views/ReviewSentence.h"
 #include "views/ThumbSentence.h"
+
+#include <sys/stat.h>
 
 using namespace CourseIds;
 
@@ -74,12 +78,40 @@ TEST_F (ModelTest, ReportsTheThreeLoadFailures)
           audio.getFullPathName() + "\r\n\r\nThis file is missing or doesn't contain any valid audio file info!" },
         { "waveform missing", [&] { waveform.moveFileTo (waveform.withFileExtension ("moved")); },
           waveform.getFullPathName() + "\r\n\r\nCan't find the audio thumbnail file!" },
+        // A FIFO would block every start, a device would never end.
+        { "audio that is a FIFO", [&]
+          {
+              audio.moveFileTo (audio.withFileExtension ("moved"));
+              ::mkfifo (audio.getFullPathName().toRawUTF8(), 0600);
+          },
+          PlainFile::describe (audio, PlainFile::Status::notPlain) },
+        { "audio named as /dev/zero", [&]
+          {
+              auto xml = SafeXml::parseText (goodText);
+              xml->setAttribute ("AudioFile", "/dev/zero");
+              good.replaceWithText (xml->toString());
+          },
+          PlainFile::describe (File ("/dev/zero"), PlainFile::Status::notPlain) },
+        { "more sentences than a course may have", [&]
+          {
+              auto xml = SafeXml::parseText (goodText);
+
+              for (int n = xml->getNumChildElements(); n <= SafeXml::maxSentences; ++n)
+                  xml->prependChildElement (new XmlElement (*xml->getFirstChildElement()));
+
+              good.replaceWithText (xml->toString());
+          },
+          SafeXml::tooManySentencesText() },
     };
 
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         good.replaceWithText (goodText);
+
+        if (audio.withFileExtension ("moved").existsAsFile())
+            audio.deleteFile();
+
         audio.withFileExtension ("moved").moveFileTo (audio);
         waveform.withFileExtension ("moved").moveFileTo (waveform);
         c.damage();
@@ -509,4 +541,29 @@ TEST_F (ModelTest, ADamagedWaveformCacheCostsOnlyTheDrawing)
         EXPECT_EQ (model->getNumSentences(), 3);
         EXPECT_EQ (model->getThumbnail().getNumChannels(), 0);
     }
+}
+
+// Splitting stops at the most sentences a course may have, so that a split
+// course always opens again.
+TEST_F (ModelTest, SplittingStopsAtTheSentenceLimit)
+{
+    std::vector<TestSentence> sentences;
+
+    for (int i = 0; i < SafeXml::maxSentences - 1; ++i)
+        sentences.emplace_back (String (i * 20), String (i * 20 + 19));
+
+    const auto xml = makeTestCourse (courseFolder(), courseName, sentences, 0, (int64) SafeXml::maxSentences * 20);
+    ASSERT_TRUE (model->loadCourse (xml));
+    const int last = SafeXml::maxSentences - 2;
+
+    EXPECT_FALSE (model->splitSentenceAtCutPoints (last, { last * 20 + 5, last * 20 + 10 }));
+    EXPECT_EQ (model->getNumSentences(), SafeXml::maxSentences - 1);
+
+    EXPECT_TRUE (model->splitSentenceAtCutPoints (last, { last * 20 + 5 }));
+    EXPECT_EQ (model->getNumSentences(), SafeXml::maxSentences);
+    model->saveCourse();
+
+    auto reopened = std::make_unique<CourseModel> (&controller);
+    EXPECT_TRUE (reopened->loadCourse (xml));
+    EXPECT_EQ (reopened->getNumSentences(), SafeXml::maxSentences);
 }

@@ -111,7 +111,7 @@ TEST (SafeXml, AFifoIsNotReadFrom)
 
     String error;
     EXPECT_EQ (CourseFiles::readCourseXml (fifo, &error), nullptr);
-    EXPECT_TRUE (error.contains ("not a plain file")) << error;
+    EXPECT_TRUE (error.contains ("not a regular file")) << error;
 }
 
 // Hostile packages are refused before anything is extracted, with a reason;
@@ -160,6 +160,14 @@ TEST (PackageReader, RefusesHostilePackages)
           {
               return makeZip ({ { name + ".xml", xml }, { name + ".ogg", MemoryBlock (20 << 20, true) } }, 9);
           }, "expands" },
+        { "an end record counting 2 of 3 directory records", [&]
+          {
+              auto zip = makeZip ({ { name + ".xml", xml }, { name + ".ogg", audio }, { name + ".smg", audio } });
+              const auto end = find (zip, 0x06054b50).back();
+              put16 (zip, end + 8, 2);
+              put16 (zip, end + 10, 2);
+              return zip;
+          }, "more records than its end record counts" },
         { "not a zip", [] { return bytesOf ("not a zip at all, just text"); }, "not a readable package" },
         { "a truncated zip", [&]
           {

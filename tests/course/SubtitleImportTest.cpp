@@ -4,9 +4,13 @@
 #include "course/CourseFiles.h"
 #include "course/CourseImporter.h"
 #include "course/ExAudioFileReader.h"
+#include "base/SafeXml.h"
 #include "course/SubtitleReader.h"
 #include "course/SubtitleSentences.h"
 #include "base/Globals.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -395,4 +399,168 @@ TEST (ExAudioFileReader, TellsOfLeftOutSubtitlesInABox)
     ASSERT_NE (course, nullptr);
     ASSERT_EQ (course->getNumChildElements(), 1);
     EXPECT_EQ (course->getChildElement (0)->getStringAttribute ("EnglishText"), "Kept");
+}
+
+// Subtitles and lyrics named like the recording that are no regular file (a
+// FIFO, a link to /dev/zero) are never read: the import ends with the
+// recording as one sentence and a notice naming the file. The recording
+// itself as a FIFO or such a link is refused with the reason. Judged by
+// what the import decides; the test's timeout is what catches a hang.
+TEST (CourseImporter, SpecialFilesNamedLikeTheRecordingAreNotRead)
+{
+    ScopedServices services;
+    const auto dir = workFolder().getChildFile ("special");
+    const int64 length = 2 * 44100;
+
+    auto fifo = [] (const File& f) { return ::mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; };
+    auto zero = [] (const File& f) { return ::symlink ("/dev/zero", f.getFullPathName().toRawUTF8()) == 0; };
+
+    struct Case { const char* extension; bool isFifo; };
+
+    for (auto c : { Case { "srt", true }, Case { "lrc", true }, Case { "srt", false }, Case { "lrc", false }, Case { "ass", false } })
+    {
+        SCOPED_TRACE (String (c.extension) + (c.isFifo ? " FIFO" : " link to /dev/zero"));
+        dir.deleteRecursively();
+        ASSERT_TRUE (dir.createDirectory());
+        const auto audio = dir.getChildFile ("a.wav");
+        ASSERT_TRUE (writeTestAudio (audio, length));
+        const auto beside = audio.withFileExtension (c.extension);
+        ASSERT_TRUE (c.isFifo ? fifo (beside) : zero (beside));
+
+        CourseImporter importer (audio, "course", dir);
+        ASSERT_TRUE (importer.openSource());
+        importer.findEmbeddedSubtitles();
+        ASSERT_TRUE (importer.createCourseXml());
+
+        auto course = CourseFiles::readCourseXml (importer.getXmlFile());
+        ASSERT_NE (course, nullptr);
+        ASSERT_EQ (course->getNumChildElements(), 1);
+        EXPECT_EQ (course->getChildElement (0)->getStringAttribute ("EndSamples"), String (length));
+        ASSERT_EQ (importer.getNotices().size(), 1);
+        EXPECT_TRUE (importer.getNotices()[0].contains (beside.getFullPathName())) << importer.getNotices()[0];
+        EXPECT_TRUE (importer.getNotices()[0].contains ("not a regular file")) << importer.getNotices()[0];
+    }
+
+    // The recording itself.
+    for (const bool isFifo : { true, false })
+    {
+        dir.deleteRecursively();
+        ASSERT_TRUE (dir.createDirectory());
+        const auto audio = dir.getChildFile ("b.wav");
+        ASSERT_TRUE (isFifo ? fifo (audio) : zero (audio));
+
+        CourseImporter importer (audio, "course", dir);
+        EXPECT_FALSE (importer.openSource());
+        EXPECT_TRUE (importer.getSourceProblem().contains ("not a regular file")) << importer.getSourceProblem();
+        EXPECT_EQ (importer.run (true), CourseImporter::Result::invalidAudio);
+    }
+}
+
+// Cue text that defeats a replace-until-done loop reads in one pass: 400 KB
+// of spaces, 2 MB of "<", an ASS format of 3,000 fields on long lines.
+// Judged by the cues read.
+TEST (SubtitleReader, LongCueTextsReadInOnePass)
+{
+    const String timing ("1\n00:00:01,000 --> 00:00:02,000\n");
+
+    const auto spaces = SubtitleReader::parse (timing + "a" + String::repeatedString (" ", 400000) + String::fromUTF8 ("b\t\t c\xc2\xa0 d\n"),
+                                               SubtitleReader::Format::srt);
+    ASSERT_EQ (spaces.cues.size(), 1u);
+    EXPECT_EQ (spaces.cues[0].lines, StringArray ({ "a b c d" }));
+
+    const auto lessThans = SubtitleReader::parse (timing + String::repeatedString ("<", 2000000) + "\n", SubtitleReader::Format::srt);
+    ASSERT_EQ (lessThans.cues.size(), 1u);
+    EXPECT_EQ (lessThans.cues[0].lines[0].length(), 2000000);
+
+    StringArray names;
+
+    for (int i = 0; i < 3000; ++i)
+        names.add ("F" + String (i));
+
+    names.set (1, "Start");
+    names.set (2, "End");
+    names.set (2999, "Text");
+    String ass = "[Events]\nFormat: " + names.joinIntoString (", ") + "\n";
+    const auto fields = String::repeatedString ("x,", 2996);
+
+    for (int i = 0; i < 200; ++i)
+        ass << "Dialogue: 0,0:00:" << String (i % 60).paddedLeft ('0', 2) << ".00,0:00:59.00," << fields
+            << "Line\\Nof, text\\h" << String (i) << "\n";
+
+    const auto events = SubtitleReader::parse (ass, SubtitleReader::Format::ass);
+    ASSERT_EQ (events.cues.size(), 200u);
+    EXPECT_EQ (events.cues[7].lines, StringArray ({ "Line", "of, text 7" }));
+    EXPECT_EQ (events.cues[7].start, 7.0);
+    EXPECT_EQ (events.cues[7].end, 59.0);
+}
+
+// One limit for a course's sentences, checked where the course is made:
+// subtitles with more cues than a course may have are refused, in the
+// window with the box that opening such a course shows.
+TEST (CourseImporter, RefusesMoreSentencesThanACourseMayHave)
+{
+    ScopedServices services;
+    ScriptedResponder responder;
+    const auto dir = workFolder().getChildFile ("many");
+    const double rate = 4000.0;
+    const auto audio = dir.getChildFile ("long.wav");
+    ASSERT_TRUE (writeTestAudio (audio, (int64) (rate * (SafeXml::maxSentences + 2) / 10), rate));
+
+    auto srt = [] (int cues)
+    {
+        MemoryOutputStream out;
+
+        for (int i = 0; i < cues; ++i)
+        {
+            auto time = [] (int tenths)
+            {
+                return String (tenths / 36000).paddedLeft ('0', 2) + ":" + String (tenths / 600 % 60).paddedLeft ('0', 2) + ":"
+                       + String (tenths / 10 % 60).paddedLeft ('0', 2) + "," + String (tenths % 10 * 100).paddedLeft ('0', 3);
+            };
+
+            out << (i + 1) << "\n" << time (i) << " --> " << time (i + 1) << "\nCue " << i << "\n\n";
+        }
+
+        return out.toString();
+    };
+
+    for (const int cues : { SafeXml::maxSentences, SafeXml::maxSentences + 1 })
+    {
+        SCOPED_TRACE (cues);
+        audio.withFileExtension ("srt").replaceWithText (srt (cues));
+        CourseImporter importer (audio, "course", dir);
+        ASSERT_TRUE (importer.openSource());
+        const bool made = importer.createCourseXml();
+        EXPECT_EQ (made, cues <= SafeXml::maxSentences);
+        EXPECT_EQ (importer.hasTooManySentences(), cues > SafeXml::maxSentences);
+
+        if (made)
+        {
+            auto course = CourseFiles::readCourseXml (importer.getXmlFile());
+            ASSERT_NE (course, nullptr);
+            EXPECT_EQ (course->getNumChildElements(), cues);
+        }
+    }
+
+    // A lyrics file of a million lines (14 MB) is refused the same way.
+    {
+        MemoryOutputStream lyrics;
+
+        for (int i = 0; i < 1000000; ++i)
+            lyrics << "[" << String (i / 6000 % 60).paddedLeft ('0', 2) << ":" << String (i / 100 % 60).paddedLeft ('0', 2)
+                   << "." << String (i % 100).paddedLeft ('0', 2) << "]x\n";
+
+        const auto lrc = audio.withFileExtension ("lrc");
+        ASSERT_TRUE (lrc.replaceWithData (lyrics.getData(), lyrics.getDataSize()));
+        CourseImporter importer (audio, "course", dir);
+        ASSERT_TRUE (importer.openSource());
+        EXPECT_FALSE (importer.createCourseXml());
+        EXPECT_TRUE (importer.hasTooManySentences());
+        lrc.deleteFile();
+    }
+
+    ASSERT_FALSE (ExAudioFileReader::importAudioFile (audio));
+    ASSERT_EQ (responder.requests.size(), 1u);
+    EXPECT_EQ (responder.last().text, SafeXml::tooManySentencesText());
+    EXPECT_FALSE (CourseFiles::getTempCourseFile (TempCourseFileKind::xml).exists());
 }

@@ -16,7 +16,12 @@ namespace
 
     const char* const fragments[] = { "<a>", "</a>", "<!DOCTYPE x [<!ENTITY e \"&e;&e;\">]>", "&e;", "&#0;", "<![CDATA[",
                                       "\"", "'", ">", "\xff", "\xc3", "PK\x03\x04", "PK\x01\x02", "PK\x05\x06",
-                                      "[99:99.99]", "[00:00.00]", "[-1:00.00]", "\r\n", "=" };
+                                      "[99:99.99]", "[00:00.00]", "[-1:00.00]", "\r\n", "=",
+                                      // what one reader may see otherwise than another: overlong "<",
+                                      // quotes in comments, declarations in other spellings
+                                      "\xc0\xbc", "\xe0\x80\xbc", "\xf0\x80\x80\xbc", "\xc0\xbc!DOCTYPE x [\xc0\xbc!ENTITY t \"LEAKED\">]>",
+                                      "<!-- \" -->", "<!-- ' -->", "<!doctype x>", "<!DOCTYPE x SYSTEM \"/dev/zero\">",
+                                      "<!DOCTYPE x [<!ENTITY % p SYSTEM \"/etc/passwd\"> %p;]>", "&t;", "<?pi \" ?>" };
 
     MemoryBlock mutate (const MemoryBlock& seed, Random& random)
     {
@@ -120,17 +125,47 @@ TEST (MutationFuzz, CourseXml)
 {
     ScopedServices services;
     const auto text = courseText();
-    const MemoryBlock seed (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto body = text.fromFirstOccurrenceOf ("?>\n", false, false);
+    const auto nested = String::repeatedString ("<a>", 40) + String::repeatedString ("</a>", 40);
+
+    // The course, and the course behind declarations and comments that a
+    // parser must refuse or skip; a mutation may unveil any of them.
+    const StringArray seeds {
+        text,
+        "<!DOCTYPE COURSE [<!ENTITY t \"LEAKED\">]>" + body.replace ("One &amp; two", "&t;"),
+        "<!-- \" --><!DOCTYPE COURSE SYSTEM \"/dev/zero\">" + body,
+        "<?xml version=\"1.0\"?><!-- ' -->" + body.replace ("</COURSE>", "<!-- \" -->" + nested + "</COURSE>"),
+    };
+
+    std::vector<MemoryBlock> seedBytes;
+
+    for (auto& s : seeds)
+        seedBytes.emplace_back (s.toRawUTF8(), s.getNumBytesAsUTF8());
+
+    // Overlong "<" where the course's own "<" are: these never parse.
+    auto overlong = seeds[1].replace ("<!", "\x01!");
+    std::string hidden (overlong.toRawUTF8());
+
+    for (size_t at = 0; (at = hidden.find ('\x01', at)) != std::string::npos;)
+        hidden.replace (at, 1, "\xc0\xbc");
+
+    seedBytes.emplace_back (hidden.data(), hidden.size());
+
     const auto file = testDocuments().getChildFile (courseName + ".xml");
     Random random (1215);
     int parsed = 0;
 
     for (int i = 0; i < casesPerReader * 2; ++i)
     {
-        const auto data = i == 0 ? seed : mutate (seed, random);
+        const auto& seed = seedBytes[(size_t) i % seedBytes.size()];
+        const auto data = i < (int) seedBytes.size() ? seed : mutate (seed, random);
+        const auto result = SafeXml::parse (data.getData(), data.getSize(), SafeXml::courseLimits());
 
-        if (SafeXml::parse (data.getData(), data.getSize(), SafeXml::courseLimits()).xml != nullptr)
+        if (result.xml != nullptr)
+        {
             ++parsed;
+            EXPECT_FALSE (result.xml->toString().contains ("LEAKED")) << i;
+        }
 
         if (i % 8 == 0)
         {

@@ -18,6 +18,7 @@
 #include "base/Globals.h"
 #include "base/SystemData.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -146,6 +147,35 @@ TEST (BrowserListenComponent, CoursewarePlaysItsLastAudioEntryFromMemory)
     transport.stop();
     transport.releaseResources();
     EXPECT_GT (peak, 0.25f);
+}
+
+// A FIFO or a link to /dev/zero named like a recording is not opened (it
+// would block the window or decode without end); a real file after it
+// still loads.
+TEST (BrowserListenComponent, SpecialFilesAreNotOpened)
+{
+    ScopedServices services;
+    const auto folder = testDocuments().getChildFile ("special");
+    folder.createDirectory();
+    const auto fifo = folder.getChildFile ("a.wav");
+    const auto zero = folder.getChildFile ("b.mp3");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    const auto real = folder.getChildFile ("c.wav");
+    ASSERT_TRUE (fixtures::writeWav (real, 1, 44100.0, 44100, fixtures::sine (440.0, 0.3f)));
+
+    BrowserListenComponent bar;
+
+    for (auto& f : { fifo, zero })
+    {
+        bar.loadFile (f);
+        EXPECT_FALSE (bar.isLoaded()) << f.getFileName();
+        EXPECT_EQ (bar.getLengthLabel().getText(), "0:00.00");
+    }
+
+    bar.loadFile (real);
+    EXPECT_TRUE (bar.isLoaded());
+    EXPECT_EQ (bar.getLengthLabel().getText(), "0:01.00");
 }
 
 // Auto-loop twice, then the next file: clicking "a.wav" plays it twice and

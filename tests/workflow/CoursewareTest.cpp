@@ -392,6 +392,29 @@ TEST (Courseware, ARefusedPackageLeavesNothingBehind)
     auto asLink = [] (RawZipEntry e) { e.externalAttributes = 0xA1FFu << 16; return e; };
     auto named = [] (RawZipEntry e, const String& n) { e.name = n; return e; };
 
+    // Course documents that hide a declaration or deep nesting from a
+    // reader that sees the bytes differently from the parser.
+    auto bytes = [] (const std::string& text)
+    {
+        RawZipEntry e;
+        e.name = "C.xml";
+        e.data = MemoryBlock (text.data(), text.size());
+        return e;
+    };
+
+    auto repeated = [] (const std::string& s, int times)
+    {
+        std::string r;
+
+        for (int i = 0; i < times; ++i)
+            r += s;
+
+        return r;
+    };
+
+    const std::string less = "\xc0\xbc"; // an overlong "<"
+    const std::string deep = repeated ("<a>", 30000) + repeated ("</a>", 30000);
+
     struct Case
     {
         const char* name;
@@ -407,6 +430,12 @@ TEST (Courseware, ARefusedPackageLeavesNothingBehind)
         { "a document that is no course", { entry ("C.xml", "<NOTES/>"), file (".smg"), file (".ogg") } },
         { "a broken document", { entry ("C.xml", "<COURSE NowStatus=\"0\"><SENT"), file (".smg"), file (".ogg") } },
         { "an extra file", { file (".xml"), file (".smg"), file (".ogg"), named (file (".ogg"), "C-retell.ogg") } },
+        { "an overlong \"<\" hiding entities",
+          { bytes (less + "!DOCTYPE COURSE [" + less + "!ENTITY t \"" + repeated ("x", 10000) + "\">]><COURSE NowStatus=\"0\">"
+                   + "<SENTENCE EnglishText=\"" + repeated ("&t;", 100000) + "\"/></COURSE>"), file (".smg"), file (".ogg") } },
+        { "30,000 nested elements", { bytes ("<COURSE NowStatus=\"0\">" + deep + "</COURSE>"), file (".smg"), file (".ogg") } },
+        { "a quote in a comment hiding the nesting",
+          { bytes ("<COURSE NowStatus=\"0\"><!-- \" -->" + deep + "<!-- \" --></COURSE>"), file (".smg"), file (".ogg") } },
     };
 
     const auto package = testDocuments().getChildFile ("incoming").getChildFile ("lesson.vxc");
