@@ -99,7 +99,7 @@ TEST (Dialogs, ReturnOnADestructiveQuestionIsCancel)
             auto* modal = Component::getCurrentlyModalComponent();
 
             if (auto* box = dynamic_cast<AlertWindow*> (modal))
-                pressed = box->keyPressed (KeyPress (row.key));
+                pressed = static_cast<Component*> (box)->keyPressed (KeyPress (row.key));
             else if (modal != nullptr)
                 modal->exitModalState (1); // not the box: the test fails without waiting
         });
