@@ -65,11 +65,13 @@ TEST (AnimateSplash, LinesTurnAndGoOnAtTheNextOpening)
 
     auto first = std::make_unique<AnimateSplash>();
     const auto lines = first->getInfoLines();
-    ASSERT_EQ (lines.size(), 7);
-    EXPECT_EQ (lines[6], "Thanks for using vX!");
+    // Without a web page in the settings, no address is made up.
+    ASSERT_EQ (lines.size(), 6);
+    EXPECT_EQ (lines[5], "Thanks for using vX!");
+    EXPECT_FALSE (lines.joinIntoString (" ").contains ("example"));
 
     const std::pair<int, int> shown[] = { { 5970, 0 }, { 6000, 0 }, { 7770, 0 }, { 7800, 1 }, { 11670, 1 },
-                                          { 11700, 2 }, { 31200, 0 }, { 35100, 1 } };
+                                          { 11700, 2 }, { 27300, 0 }, { 31200, 1 } };
 
     for (auto& [ms, line] : shown)
     {
