@@ -36,7 +36,7 @@ AnimateSplash::AnimateSplash()
     version = TRANS ("Version: ") + String (vxApplicationVersion);
     infoLines = { TRANS ("Made by the vX developers"),
                   makerWebAddress(),
-                  TRANS ("Copyright (C) 2026 the vX developers. Free software under the GNU General Public License, version 3."),
+                  TRANS ("Copyright (C) 2026 the vX developers. Licence: GNU GPL 3."),
                   TRANS ("Licensed technology: ") + "Rubber Band Library",
                   TRANS ("Frame library: ") + "https://juce.com",
                   TRANS ("OGG Vorbis:  ") + "https://xiph.org/vorbis",
