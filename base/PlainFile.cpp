@@ -23,9 +23,21 @@ namespace
         const int fd;
     };
 
+    // Whether an opened descriptor is a regular file (its facts in `info`).
+    PlainFile::Status openedStatus (int fd, struct stat& info)
+    {
+        if (fd < 0)
+            return PlainFile::Status::missing;
+
+        if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+            return PlainFile::Status::notPlain;
+
+        return PlainFile::Status::ok;
+    }
+
     PlainFile::Status refuse (PlainFile::Status status, const File& file, String* errorText)
     {
-        if (errorText != nullptr)
+        if (errorText != nullptr && status != PlainFile::Status::ok)
             *errorText = PlainFile::describe (file, status);
 
         return status;
@@ -51,30 +63,18 @@ String PlainFile::describe (const File& file, Status status)
 PlainFile::Status PlainFile::check (const File& file, String* errorText)
 {
     const Descriptor d (file);
-
-    if (d.fd < 0)
-        return refuse (Status::missing, file, errorText);
-
     struct stat info {};
-
-    if (::fstat (d.fd, &info) != 0 || ! S_ISREG (info.st_mode))
-        return refuse (Status::notPlain, file, errorText);
-
-    return Status::ok;
+    return refuse (openedStatus (d.fd, info), file, errorText);
 }
 
 PlainFile::Status PlainFile::read (const File& file, int64 maxBytes, MemoryBlock& data, String* errorText)
 {
     data.reset();
     const Descriptor d (file);
-
-    if (d.fd < 0)
-        return refuse (Status::missing, file, errorText);
-
     struct stat info {};
 
-    if (::fstat (d.fd, &info) != 0 || ! S_ISREG (info.st_mode))
-        return refuse (Status::notPlain, file, errorText);
+    if (const auto status = openedStatus (d.fd, info); status != Status::ok)
+        return refuse (status, file, errorText);
 
     if ((int64) info.st_size > maxBytes)
         return refuse (Status::tooLarge, file, errorText);
