@@ -1,5 +1,6 @@
 #include "course/ExAudioFileReader.h"
 #include "course/CourseFiles.h"
+#include "course/CourseFolder.h"
 #include "app/Dialogs.h"
 #include "app/SystemData.h"
 #include "course/SubtitleStreamChooser.h"
@@ -87,6 +88,6 @@ bool ExAudioFileReader::importAudioFile (const File& source)
     if (reader.runImport (true))
         return true;
 
-    tempFolder.deleteRecursively();
+    CourseFolder::remove (tempFolder);
     return false;
 }

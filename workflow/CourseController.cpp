@@ -1,4 +1,5 @@
 #include "workflow/CourseController.h"
+#include "course/CourseFolder.h"
 #include "app/window/CommandIds.h"
 #include "app/window/FunctionZone.h"
 #include "app/window/StatusBar.h"
@@ -25,6 +26,7 @@ CourseController::CourseController()
 {
     // Half-written files of a run that was interrupted are never course files.
     CourseFiles::removeInterruptedWrites();
+    CourseFolder::removeLeftovers (SystemData::getLibraryFolder());
     CourseFiles::scanDueCourses (dueCourses, dueSentenceCount);
 
     // The course left open counts with its due sentences.
@@ -235,6 +237,7 @@ bool CourseController::openNextDueCourse()
 
 void CourseController::closeCourse()
 {
+    stepMoves.clear();
     stopTimer (positionTimer);
     stopTimer (intervalTimer);
 
@@ -251,7 +254,7 @@ void CourseController::closeCourse()
     // may be reading through it.
     player->reset();
     model->clearCourse();
-    SystemData::getTempFolder().deleteRecursively();
+    CourseFolder::remove (SystemData::getTempFolder());
 
     if (statusBar != nullptr)
         statusBar->clearFields();
@@ -300,7 +303,7 @@ bool CourseController::importAndOpen (const File& audioFile, const String& failu
 
     // Nothing of a failed load stays behind in the temp folder.
     if (! model->isCourseOpen())
-        SystemData::getTempFolder().deleteRecursively();
+        CourseFolder::remove (SystemData::getTempFolder());
 
     Dialogs::showMessage (MessageBoxIconType::WarningIcon, failureTitle, failureText);
     return false;

@@ -3,6 +3,7 @@
 #include "course/CourseModel.h"
 #include "audio/AudioSentencesPlayer.h"
 #include "audio/LoopController.h"
+#include "workflow/SentenceMoveGatherer.h"
 
 class MixerAndLoopPanel;
 class NoteEditor;
@@ -130,6 +131,10 @@ public:
     void goToLastSentence();
     void goToPreviousSentence();
     void goToNextSentence();
+    // The next (1) and previous (-1) sentence commands, from the keyboard:
+    // moves that come faster than the window can follow are gathered into
+    // one (see SentenceMoveGatherer).
+    void stepSentence (int step);
     void pageUp();
     void pageDown();
 
@@ -219,6 +224,10 @@ private:
     // The six navigation operations: go to sentence `target`, playing it
     // from its start when the player was playing or pausing.
     void goToSentence (int target);
+    // The message loop came round after a step: a move to where the
+    // gathered steps lead.
+    void endStepRound();
+    void scheduleStepRoundEnd();
     // The player takes sentence `index` (nothing for an index outside).
     void loadSentenceIntoPlayer (int index);
     // Plays the current sentence from `seconds` (negative: where it stands)
@@ -277,6 +286,9 @@ private:
     double playbackSpeed = 1.0;
     bool speedClimbOn = false;
     double pauseSpeed = 1.0;
+
+    SentenceMoveGatherer stepMoves;
+    bool stepRoundScheduled = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CourseController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CourseController)

@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/SystemData.h"
 #include "course/CourseFiles.h"
+#include "course/CourseFolder.h"
 #include "workflow/CourseController.h"
 
 MainWindow::MainWindow()
@@ -53,6 +54,19 @@ void MainWindow::resumeOrTidy()
 {
     auto& controller = getMainComponent().getController();
     const auto tempFolder = SystemData::getTempFolder();
+
+    // A course left without its waveform file gets it back, or goes aside
+    // whole with a word to the learner: it never blocks the start.
+    File movedTo;
+
+    if (CourseFolder::completeHalfCourse (tempFolder, SystemData::getLibraryFolder().getChildFile ("recovered"), &movedTo)
+        == CourseFolder::Check::movedAside)
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"),
+                              TRANS ("The course left open was incomplete and could not be completed.")
+                                  + (movedTo != File() ? "\r\n\r\n" + TRANS ("Its files were moved to:") + "\r\n"
+                                                             + movedTo.getFullPathName()
+                                                       : String()));
+
     const auto courseXml = CourseFiles::getTempCourseFile (TempCourseFileKind::xml);
 
     if (courseXml.existsAsFile())
@@ -64,7 +78,7 @@ void MainWindow::resumeOrTidy()
     }
 
     if (tempFolder.getNumberOfChildFiles (File::findFilesAndDirectories, "*") > 0)
-        tempFolder.deleteRecursively();
+        CourseFolder::remove (tempFolder);
 
     if (controller.getDueCourses().size() >= systemData->atLeastUnreview)
         controller.openNextDueCourse();
