@@ -135,6 +135,9 @@ public:
     // moves that come faster than the window can follow are gathered into
     // one (see SentenceMoveGatherer).
     void stepSentence (int step);
+    // Any other command first moves to where gathered steps lead, so that
+    // it acts on the sentence the keys went to.
+    void settleSteps();
     void pageUp();
     void pageDown();
 

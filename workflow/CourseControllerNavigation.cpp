@@ -58,6 +58,14 @@ void CourseController::stepSentence (int step)
     scheduleStepRoundEnd();
 }
 
+void CourseController::settleSteps()
+{
+    const int target = stepMoves.takeGathered();
+
+    if (isPositiveAndBelow (target, model->getNumSentences()))
+        goToSentence (target);
+}
+
 void CourseController::scheduleStepRoundEnd()
 {
     if (stepRoundScheduled)

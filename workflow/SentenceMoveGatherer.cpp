@@ -43,6 +43,15 @@ int SentenceMoveGatherer::endOfRound()
     return target;
 }
 
+int SentenceMoveGatherer::takeGathered()
+{
+    if (! gathered)
+        return -1;
+
+    gathered = false;
+    return target;
+}
+
 void SentenceMoveGatherer::clear()
 {
     roundOpen = false;

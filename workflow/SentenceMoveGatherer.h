@@ -26,6 +26,11 @@ public:
     // when there were none (the next move is carried out at once again).
     int endOfRound();
 
+    // Another command comes: the sentence the gathered moves lead to, to be
+    // moved to first (the command acts on it), or -1 when there were none.
+    // The round stays open.
+    int takeGathered();
+
     // Forgets gathered moves (another move, or the course closed).
     void clear();
 

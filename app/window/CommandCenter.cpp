@@ -276,6 +276,11 @@ bool CommandCenter::perform (const InvocationInfo& info)
     auto* strip = controller.getStripContainer();
     auto* pages = controller.getPagesContainer();
     const auto id = info.commandID;
+
+    // Steps gathered from a held key land before any other command acts.
+    if (id != goToNextSentence && id != goToPreviousSentence)
+        controller.settleSteps();
+
     const int index = model.getCurrentIndex();
 
     if (id >= startAhead005 && id <= endDelayed05)

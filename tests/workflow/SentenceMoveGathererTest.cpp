@@ -4,6 +4,7 @@
 #include "course/CourseTestSupport.h"
 #include "app/Globals.h"
 #include "app/SystemData.h"
+#include "course/CourseIds.h"
 #include "workflow/SentenceMoveGatherer.h"
 
 // A round of the message loop: the moves in it, then the end of the round.
@@ -91,6 +92,19 @@ TEST (SentenceMoveGatherer, ABurstIsGatheredIntoOneMove)
         EXPECT_EQ (current, c.end);
     }
 
+    // Another command takes the gathered target first; the round goes on.
+    {
+        SentenceMoveGatherer g;
+        EXPECT_TRUE (g.add (1, 0, 10).moveNow);
+        EXPECT_FALSE (g.add (1, 1, 10).moveNow);
+        EXPECT_FALSE (g.add (1, 1, 10).moveNow);
+        EXPECT_EQ (g.takeGathered(), 3);
+        EXPECT_EQ (g.takeGathered(), -1);
+        EXPECT_FALSE (g.add (-1, 3, 10).moveNow);
+        EXPECT_EQ (g.endOfRound(), 2);
+        EXPECT_EQ (g.endOfRound(), -1);
+    }
+
     // Another move (a click, the first sentence) drops what was gathered.
     SentenceMoveGatherer g;
     EXPECT_TRUE (g.add (1, 0, 10).moveNow);
@@ -134,4 +148,14 @@ TEST (SentenceMoveGatherer, TheWindowFollowsAHeldKey)
     // A single key is still answered at once.
     w.key (KeyPress (KeyPress::downKey));
     EXPECT_EQ (w.model().getCurrentIndex(), 101);
+
+    // A mark pressed behind a burst marks the sentence the burst went to.
+    for (int i = 0; i < 30; ++i)
+        mappings->keyPressed (KeyPress (KeyPress::downKey), &w.main);
+
+    mappings->keyPressed (KeyPress ('j', ModifierKeys::ctrlModifier, 0), &w.main);
+    EXPECT_EQ (w.model().getCurrentIndex(), 131);
+    EXPECT_TRUE ((bool) w.model().getSentenceProperty (131, CourseIds::NeedReview));
+    EXPECT_FALSE ((bool) w.model().getSentenceProperty (102, CourseIds::NeedReview));
+    runMessageLoopUntil ([] { return false; }, 100);
 }
