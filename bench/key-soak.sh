@@ -64,8 +64,11 @@ sleep 2
 
 # What the keys do to the state the course file shows. A mark ("Join /
 # exit review") is only pressed on an unmarked sentence (on a marked one it
-# asks questions); each burst starts by undoing the marks of the one before.
+# asks questions); each burst starts by undoing the marks of the one before,
+# which leaves the first of them the current sentence (an undone schedule
+# change shows its sentence).
 index=0
+first_mark=-1
 declare -A marked=()
 playing=0
 last_marks=0
@@ -81,13 +84,16 @@ start=$SECONDS
 while [ $((SECONDS - start)) -lt "$duration" ]; do
     burst=()
     for _ in $(seq 1 "$last_marks"); do burst+=(ctrl+z); done
+    [ "$last_marks" -gt 0 ] && index=$first_mark
     marked=()
     marks=0
+    first_mark=-1
     n=$((20 + RANDOM % 200))
     for _ in $(seq 1 "$n"); do
         r=$((RANDOM % 100))
         if [ $r -ge 90 ] && [ -z "${marked[$index]:-}" ]; then
             burst+=(ctrl+j); marked[$index]=1; marks=$((marks + 1))
+            [ $first_mark -lt 0 ] && first_mark=$index
         elif [ $r -lt 44 ] || [ $r -ge 90 ]; then burst+=(Down); index=$(((index + 1) % count))
         elif [ $r -lt 82 ]; then burst+=(Up); index=$(((index + count - 1) % count))
         elif [ $r -lt 87 ]; then burst+=(space); playing=$((1 - playing))
@@ -98,6 +104,7 @@ while [ $((SECONDS - start)) -lt "$duration" ]; do
     [ $playing -eq 1 ] && { burst+=(space); playing=0; }
     while [ -n "${marked[$index]:-}" ]; do burst+=(Down); index=$(((index + 1) % count)); done
     burst+=(ctrl+j); marked[$index]=1; marks=$((marks + 1))
+    [ $first_mark -lt 0 ] && first_mark=$index
     last_marks=$marks
 
     sent=$(date +%s.%N)
