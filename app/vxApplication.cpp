@@ -3,6 +3,7 @@
 #include "base/Globals.h"
 #include "base/SingleInstance.h"
 #include "base/SystemData.h"
+#include "app/MessageQueueWaker.h"
 #include "app/window/MainComponent.h"
 #include "app/window/MainWindow.h"
 #include "workflow/CourseController.h"
@@ -48,6 +49,9 @@ bool vxApplication::moreThanOneInstanceAllowed() { return true; }
 
 void vxApplication::initialise (const String&)
 {
+    // Before the first window: a start posts a burst of messages.
+    queueWaker = std::make_unique<MessageQueueWaker>();
+
     lookAndFeel = std::make_unique<VxLookAndFeel>();
     lookAndFeel->applyDefaultTypeface();
     LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
@@ -112,6 +116,8 @@ void vxApplication::shutdown()
     delete alertSound;      alertSound = nullptr;
     delete deviceManager;   deviceManager = nullptr;
     delete systemData;      systemData = nullptr;
+
+    queueWaker.reset();
 }
 
 File vxApplication::getFileToOpen (const StringArray& arguments)

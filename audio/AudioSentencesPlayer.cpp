@@ -40,6 +40,7 @@ void AudioSentencesPlayer::loadSentence (AudioFormatReader* reader)
         return;
     }
 
+    ++numLoads;
     const double sourceRate = reader->sampleRate;
 
     // About two seconds are decoded ahead; the audio thread never waits for

@@ -36,6 +36,8 @@ public:
     void play (double startSeconds);
 
     bool hasSentence() const noexcept { return effectSource != nullptr; }
+    // How many sentences it has loaded (for tests and benchmarks).
+    int getNumLoads() const noexcept { return numLoads; }
 
     // The callback that the mixer window forwards the device to.
     AudioSourcePlayer& getSourcePlayer() noexcept { return sourcePlayer; }
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<EffectAudioSource> effectSource;
     std::atomic<float> gain { 1.0f };
     std::atomic<double> speed { 1.0 };
+    int numLoads = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioSentencesPlayer)
 };

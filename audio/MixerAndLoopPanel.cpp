@@ -271,6 +271,18 @@ void MixerAndLoopPanel::audioDeviceIOCallbackWithContext (const float* const* in
 
     leftMeter->copySamples (left, numSamples);
     rightMeter->copySamples (right, numSamples);
+
+    // (Only a test's tap ever waits here, and only while it is set or removed.)
+    const ScopedTryLock sl (tapLock);
+
+    if (sl.isLocked() && outputTap != nullptr)
+        outputTap->outputBlock (outputChannelData, numOutputChannels, numSamples);
+}
+
+void MixerAndLoopPanel::setOutputTap (OutputTap* tap)
+{
+    const ScopedLock sl (tapLock);
+    outputTap = tap;
 }
 
 void MixerAndLoopPanel::audioDeviceAboutToStart (AudioIODevice* device)

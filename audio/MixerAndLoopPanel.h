@@ -50,6 +50,20 @@ public:
     void audioDeviceAboutToStart (AudioIODevice* device) override;
     void audioDeviceStopped() override;
 
+    // What the panel sends to the device, block by block, on the audio
+    // thread: the samples the program made, whether or not the device got
+    // them in time (tests judge playback by them).
+    class OutputTap
+    {
+    public:
+        virtual ~OutputTap() = default;
+        virtual void outputBlock (const float* const* channels, int numChannels, int numSamples) = 0;
+    };
+
+    // Null removes it; once this returns, the audio thread no longer calls
+    // the tap set before.
+    void setOutputTap (OutputTap* tap);
+
     // For tests and the benchmark.
     Slider& getVolumeSlider() noexcept { return *volumeSlider; }
     Slider& getTimesSlider() noexcept { return *timesSlider; }
@@ -89,6 +103,8 @@ private:
 
     bool addedToDevice = false;
     KeyListener* keyMappings = nullptr;
+    CriticalSection tapLock;
+    OutputTap* outputTap = nullptr; // read on the audio thread under tapLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixerAndLoopPanel)
 };

@@ -1,6 +1,7 @@
 #include "course/CourseModel.h"
 #include "course/CourseModelSupport.h"
 #include "course/AutoSplitParser.h"
+#include "course/CourseAudioReader.h"
 #include "audio/VxAudioFormats.h"
 #include "course/CourseDates.h"
 #include "course/CourseFiles.h"
@@ -46,7 +47,7 @@ CourseModel::~CourseModel()
     thumbSentences.clear();
     pageSentences.clear();
     thumbnail.clear();
-    audioReader.reset();
+    closeAudio();
 }
 
 //==============================================================================
@@ -80,7 +81,8 @@ bool CourseModel::loadCourse (const File& xmlFile)
     const auto audioStatus = PlainFile::check (audioFile);
 
     if (audioStatus == PlainFile::Status::ok)
-        audioReader.reset (formatManager->createReaderFor (audioFile));
+        if (auto* fileReader = formatManager->createReaderFor (audioFile))
+            audioReader = std::make_unique<CourseAudioReader> (fileReader);
 
     if (audioReader == nullptr)
     {
@@ -163,7 +165,7 @@ void CourseModel::clearCourse()
         courseTree.removeChild (i, nullptr);
 
     courseTree.removeAllProperties (nullptr);
-    audioReader.reset();
+    closeAudio();
     courseFile = File();
     audioFile = File();
     thumbSentences.clear();
@@ -173,6 +175,23 @@ void CourseModel::clearCourse()
 
     if (undoManager != nullptr)
         undoManager->clearUndoHistory();
+}
+
+void CourseModel::closeAudio()
+{
+    if (audioReader == nullptr)
+        return;
+
+    audioListeners.call ([] (AudioListener& l) { l.courseAudioClosing(); });
+
+    // Whatever reader over it is still around reads silence from now on.
+    audioReader->close();
+    audioReader.reset();
+}
+
+AudioFormatReader* CourseModel::getAudioReader() const noexcept
+{
+    return audioReader.get();
 }
 
 void CourseModel::createSentenceComponents (int index)
@@ -319,7 +338,8 @@ std::unique_ptr<AudioSubsectionReader> CourseModel::createSentenceReader (int in
         return {};
 
     const auto range = getSentenceAudioRange (index);
-    return std::make_unique<AudioSubsectionReader> (audioReader.get(), range.getStart(), range.getLength(), false);
+    return std::make_unique<AudioSubsectionReader> (audioReader->share().release(), range.getStart(), range.getLength(),
+                                                    true);
 }
 
 var CourseModel::getSentenceProperty (int index, const Identifier& name) const

@@ -3,6 +3,8 @@
 #include "base/JuceHeader.h"
 #include "views/SentenceComponent.h"
 
+class CourseAudioReader;
+
 // The open course: the COURSE tree with one SENTENCE child per sentence, the
 // course audio reader, the waveform thumbnail and the two rows of sentence
 // components (a ThumbSentence in the strip and a page card per sentence, in
@@ -59,6 +61,21 @@ public:
     };
 
     // Sentence states of getSentenceState.
+    // Whoever plays or reads the course audio outside the sentence player
+    // (the replay of a sentence): told before the course's audio reader goes
+    // (the course closes or another one loads), it stops and lets go of every
+    // reader it made over it.
+    class AudioListener
+    {
+    public:
+        virtual ~AudioListener() = default;
+        virtual void courseAudioClosing() = 0;
+    };
+
+    void addAudioListener (AudioListener* l)    { audioListeners.add (l); }
+    void removeAudioListener (AudioListener* l) { audioListeners.remove (l); }
+
+    // Sentence states of getSentenceState.
     enum SentenceState
     {
         noSentence = 0,
@@ -89,7 +106,7 @@ public:
     bool isLearningMode() const noexcept { return learningMode; }
     int getNumSentences() const noexcept { return courseTree.getNumChildren(); }
     int getCurrentIndex() const noexcept { return currentIndex; }
-    AudioFormatReader* getAudioReader() const noexcept { return audioReader.get(); }
+    AudioFormatReader* getAudioReader() const noexcept;
     AudioThumbnail& getThumbnail() noexcept { return thumbnail; }
     OwnedArray<SentenceComponent>& getThumbSentences() noexcept { return thumbSentences; }
     OwnedArray<SentenceComponent>& getPageSentences() noexcept { return pageSentences; }
@@ -108,9 +125,10 @@ public:
 
     // Length of the current sentence in seconds; 0 when there is none.
     double getCurrentSentenceLength() const;
-    // A reader of one sentence of the course audio (not owning the course
-    // reader), or nullptr for an index outside the sentences. Its range is
-    // kept inside the audio whatever the stored positions say.
+    // A reader of one sentence of the course audio (sharing the course's
+    // reader: once the course closes, it reads silence), or nullptr for an
+    // index outside the sentences. Its range is kept inside the audio
+    // whatever the stored positions say.
     std::unique_ptr<AudioSubsectionReader> createSentenceReader (int index) const;
     // The samples of the course audio that sentence index reads: its stored
     // range kept inside the audio (empty outside the sentences).
@@ -281,7 +299,12 @@ private:
     Controller* controller = nullptr;
     OwnedArray<SentenceComponent> thumbSentences;
     OwnedArray<SentenceComponent> pageSentences;
-    std::unique_ptr<AudioFormatReader> audioReader;
+    // Closes the course audio for every reader made over it, after telling
+    // the audio listeners.
+    void closeAudio();
+
+    std::unique_ptr<CourseAudioReader> audioReader;
+    ListenerList<AudioListener> audioListeners;
     AudioThumbnailCache thumbnailCache;
     AudioThumbnail thumbnail;
     int currentIndex = -1;

@@ -286,7 +286,8 @@ void CourseModel::setSentenceEnd (int index, int newEnd)
         }
         else
         {
-            const int64 audioLength = audioReader != nullptr ? audioReader->lengthInSamples
+            const auto* reader = getAudioReader();
+            const int64 audioLength = reader != nullptr ? reader->lengthInSamples
                                                              : (int64) std::numeric_limits<int>::max();
             const int64 end = jmin (target, audioLength);
 

@@ -3,6 +3,7 @@
 #include "base/SafeXml.h"
 #include "base/Dialogs.h"
 #include "base/SystemData.h"
+#include "course/CourseFolder.h"
 #include "course/SubtitleStreamChooser.h"
 
 ExAudioFileReader::ExAudioFileReader (const File& sourceFile, const String& courseName, const File& targetFolder)
@@ -106,6 +107,6 @@ bool ExAudioFileReader::importAudioFile (const File& source)
     if (reader.runImport (true))
         return true;
 
-    tempFolder.deleteRecursively();
+    CourseFolder::remove (tempFolder);
     return false;
 }

@@ -46,6 +46,7 @@ InterpretComponent::InterpretComponent (CourseModel& m, int index, CourseModel::
     recorder = std::make_unique<AudioRecorder> (recordingThumbnail->getAudioThumbnail());
     player = std::make_unique<AudioDataPlayer>();
     player->addListener (this);
+    model->addAudioListener (this);
 
     recordButton = makeButton (*this, *this, {}, TRANS ("Interpret record [R]"));
     recordButton->setColour (TextButton::buttonColourId, idleColour);
@@ -71,6 +72,7 @@ InterpretComponent::InterpretComponent (CourseModel& m, int index, CourseModel::
 
 InterpretComponent::~InterpretComponent()
 {
+    model->removeAudioListener (this);
     player->removeListener (this);
     player->stop();
     player->loadReader (nullptr);
@@ -260,6 +262,12 @@ void InterpretComponent::playbackFinished (AudioDataPlayer*)
         player->play();
     else
         playButton->setButtonText (TRANS ("Play"));
+}
+
+void InterpretComponent::courseAudioClosing()
+{
+    player->stop();
+    player->loadReader (nullptr);
 }
 
 //==============================================================================

@@ -15,7 +15,8 @@ class RecordingThumbnail;
 // starts and stops a take; space plays and stops.
 class InterpretComponent : public Component,
                            public AudioDataPlayer::Listener,
-                           public Button::Listener
+                           public Button::Listener,
+                           private CourseModel::AudioListener
 {
 public:
     // The controller (may be null) cues and shows the sentences the panel
@@ -64,6 +65,8 @@ private:
     void showNeighbour (int step);
     void showFirst();
     void resetPlayerAndRecorder();
+    // The player lets go of the sentence before the course audio goes.
+    void courseAudioClosing() override;
     void showNewSentence();
     Rectangle<int> getSentenceArea() const;
 

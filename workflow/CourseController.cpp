@@ -1,5 +1,6 @@
 #include "workflow/CourseController.h"
 #include "base/CommandIds.h"
+#include "course/CourseFolder.h"
 #include "audio/AudioRender.h"
 #include "audio/MixerAndLoopPanel.h"
 #include "base/Dialogs.h"
@@ -23,6 +24,7 @@ CourseController::CourseController()
 {
     // Half-written files of a run that was interrupted are never course files.
     CourseFiles::removeInterruptedWrites();
+    CourseFolder::removeLeftovers (SystemData::getLibraryFolder());
     CourseFiles::scanDueCourses (dueCourses, dueSentenceCount);
 
     // The course left open counts with its due sentences.
@@ -237,6 +239,7 @@ bool CourseController::openNextDueCourse()
 
 void CourseController::closeCourse()
 {
+    stepMoves.clear();
     stopTimer (positionTimer);
     stopTimer (intervalTimer);
 
@@ -253,7 +256,7 @@ void CourseController::closeCourse()
     // may be reading through it.
     player->reset();
     model->clearCourse();
-    SystemData::getTempFolder().deleteRecursively();
+    CourseFolder::remove (SystemData::getTempFolder());
 
     if (window != nullptr)
         window->clearStatusFields();
@@ -299,7 +302,7 @@ bool CourseController::importAndOpen (const File& audioFile, const String& failu
 
     // Nothing of a failed load stays behind in the temp folder.
     if (! model->isCourseOpen())
-        SystemData::getTempFolder().deleteRecursively();
+        CourseFolder::remove (SystemData::getTempFolder());
 
     Dialogs::showMessage (MessageBoxIconType::WarningIcon, failureTitle, failureText);
     return false;

@@ -6,6 +6,7 @@
 #include "tools/NoteEditor.h"
 #include "workflow/CourseWindow.h"
 #include "workflow/PlaybackSequence.h"
+#include "workflow/SentenceMoveGatherer.h"
 
 class MixerAndLoopPanel;
 class SystemSetupModule;
@@ -131,6 +132,13 @@ public:
     void goToLastSentence();
     void goToPreviousSentence() override;
     void goToNextSentence() override;
+    // The next (1) and previous (-1) sentence commands, from the keyboard:
+    // moves that come faster than the window can follow are gathered into
+    // one (see SentenceMoveGatherer).
+    void stepSentence (int step);
+    // Any other command first moves to where gathered steps lead, so that
+    // it acts on the sentence the keys went to.
+    void settleSteps();
     void pageUp();
     void pageDown();
 
@@ -217,6 +225,10 @@ private:
     // The six navigation operations: go to sentence `target`, playing it
     // from its start when the player was playing or pausing.
     void goToSentence (int target);
+    // The message loop came round after a step: a move to where the
+    // gathered steps lead.
+    void endStepRound();
+    void scheduleStepRoundEnd();
     // The player takes sentence `index` (nothing for an index outside).
     void loadSentenceIntoPlayer (int index);
     // Plays the current sentence from `seconds` (negative: where it stands)
@@ -262,6 +274,9 @@ private:
     uint32 lastPauseMs = 0;
     double lastPauseTargetMs = 0.0;
     double pauseSpeed = 1.0;
+
+    SentenceMoveGatherer stepMoves;
+    bool stepRoundScheduled = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CourseController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CourseController)

@@ -1,4 +1,5 @@
 #include "workflow/CourseController.h"
+#include "course/CourseFolder.h"
 #include "workflow/Courseware.h"
 #include "base/Dialogs.h"
 #include "base/Globals.h"
@@ -152,7 +153,7 @@ bool CourseController::loadCourseware (const File& packageFile)
 
     // (The model has said why.) Nothing of it stays in the temp folder.
     if (! model->isCourseOpen())
-        SystemData::getTempFolder().deleteRecursively();
+        CourseFolder::remove (SystemData::getTempFolder());
 
     return false;
 }

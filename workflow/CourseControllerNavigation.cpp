@@ -45,14 +45,70 @@ void CourseController::goToSentence (int target)
     commandStatusChanged();
 }
 
+void CourseController::stepSentence (int step)
+{
+    if (! model->isCourseOpen())
+        return;
+
+    const auto decision = stepMoves.add (step, model->getCurrentIndex(), model->getNumSentences());
+
+    if (decision.moveNow)
+        goToSentence (decision.target);
+
+    scheduleStepRoundEnd();
+}
+
+void CourseController::settleSteps()
+{
+    const int target = stepMoves.takeGathered();
+
+    if (isPositiveAndBelow (target, model->getNumSentences()))
+        goToSentence (target);
+}
+
+void CourseController::scheduleStepRoundEnd()
+{
+    if (stepRoundScheduled)
+        return;
+
+    stepRoundScheduled = true;
+    MessageManager::callAsync ([weak = WeakReference<CourseController> (this)]
+    {
+        if (weak != nullptr)
+            weak->endStepRound();
+    });
+}
+
+void CourseController::endStepRound()
+{
+    stepRoundScheduled = false;
+    const int target = stepMoves.endOfRound();
+
+    if (target < 0)
+        return;
+
+    if (! isPositiveAndBelow (target, model->getNumSentences()))
+    {
+        stepMoves.clear();
+        return;
+    }
+
+    goToSentence (target);
+    scheduleStepRoundEnd();
+}
+
 void CourseController::goToFirstSentence()
 {
+    stepMoves.clear();
+
     if (model->isCourseOpen())
         goToSentence (0);
 }
 
 void CourseController::goToLastSentence()
 {
+    stepMoves.clear();
+
     if (model->isCourseOpen())
         goToSentence (jmax (0, model->getNumSentences() - 1));
 }
@@ -79,12 +135,16 @@ void CourseController::goToPreviousSentence()
 
 void CourseController::pageDown()
 {
+    stepMoves.clear();
+
     if (model->isCourseOpen())
         goToSentence (jmax (0, jmin (model->getCurrentIndex() + 4, model->getNumSentences() - 1)));
 }
 
 void CourseController::pageUp()
 {
+    stepMoves.clear();
+
     if (model->isCourseOpen())
         goToSentence (jmax (model->getCurrentIndex() - 4, 0));
 }

@@ -1,5 +1,6 @@
 #include "workflow/Courseware.h"
 #include "base/SystemData.h"
+#include "course/CourseFolder.h"
 #include "course/CourseDates.h"
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
@@ -177,7 +178,7 @@ Courseware::LoadResult Courseware::installPackage (const File& package, const Fi
     {
         // Nothing of a package that did not load stays behind: a left-over
         // file would block every later import and be opened at the next start.
-        tempFolder.deleteRecursively();
+        CourseFolder::remove (tempFolder);
         fail (errorText, why);
         return LoadResult::failed;
     };

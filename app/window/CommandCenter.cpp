@@ -150,11 +150,21 @@ namespace
 }
 
 //==============================================================================
-CommandCenter::CommandCenter (CourseController& c) : controller (c), model (c.getModel()) {}
+CommandCenter::CommandCenter (CourseController& c) : controller (c), model (c.getModel())
+{
+    model.addAudioListener (this);
+}
 
 CommandCenter::~CommandCenter()
 {
+    model.removeAudioListener (this);
     replayPlayer.reset();
+}
+
+void CommandCenter::courseAudioClosing()
+{
+    if (replayPlayer != nullptr)
+        replayPlayer->loadReader (nullptr);
 }
 
 ApplicationCommandTarget* CommandCenter::getNextCommandTarget()
@@ -266,6 +276,11 @@ bool CommandCenter::perform (const InvocationInfo& info)
     auto* strip = controller.getStripContainer();
     auto* pages = controller.getPagesContainer();
     const auto id = info.commandID;
+
+    // Steps gathered from a held key land before any other command acts.
+    if (id != goToNextSentence && id != goToPreviousSentence)
+        controller.settleSteps();
+
     const int index = model.getCurrentIndex();
 
     if (id >= startAhead005 && id <= endDelayed05)
@@ -353,8 +368,8 @@ bool CommandCenter::perform (const InvocationInfo& info)
         case goToSentenceStart:     controller.goToStartOfCurrentSentence(); break;
         case goToCourseStart:       controller.goToFirstSentence(); break;
         case goToLastSentence:      controller.goToLastSentence(); break;
-        case goToPreviousSentence:  controller.goToPreviousSentence(); break;
-        case goToNextSentence:      controller.goToNextSentence(); break;
+        case goToPreviousSentence:  controller.stepSentence (-1); break;
+        case goToNextSentence:      controller.stepSentence (1); break;
         case pageUp:                controller.pageUp(); break;
         case pageDown:              controller.pageDown(); break;
 

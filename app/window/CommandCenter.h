@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/JuceHeader.h"
+#include "course/CourseModel.h"
 
 class CourseController;
-class CourseModel;
 class AudioDataPlayer;
 
 // The target of the main window's commands (see CommandIds): it declares
@@ -12,7 +12,8 @@ class AudioDataPlayer;
 // controller, its model, the views and the dialogs. Keys, the function-zone
 // buttons, the system menu and the sentence menu all reach it through the
 // process-wide command manager.
-class CommandCenter : public ApplicationCommandTarget
+class CommandCenter : public ApplicationCommandTarget,
+                      private CourseModel::AudioListener
 {
 public:
     explicit CommandCenter (CourseController& controller);
@@ -71,6 +72,8 @@ private:
     void adjustCurrentSentence (CommandID commandID);
     void toggleLoop (bool sentenceLoop);
     void stopPlayer();
+    // The replay lets go of its sentence before the course audio goes.
+    void courseAudioClosing() override;
 
     // Shows content in a modal dialog with the options shared by every
     // dialog of the command center; the content is deleted when it closes.

@@ -5,6 +5,8 @@
 #include "base/Globals.h"
 #include "base/SystemData.h"
 #include "course/CourseFiles.h"
+#include "course/CourseFolder.h"
+#include "course/CourseRecovery.h"
 #include "workflow/CourseController.h"
 
 MainWindow::MainWindow()
@@ -53,6 +55,19 @@ void MainWindow::resumeOrTidy()
 {
     auto& controller = getMainComponent().getController();
     const auto tempFolder = SystemData::getTempFolder();
+
+    // A course left without its waveform file gets it back, or goes aside
+    // whole with a word to the learner: it never blocks the start.
+    File movedTo;
+
+    if (CourseRecovery::completeHalfCourse (tempFolder, SystemData::getLibraryFolder().getChildFile ("recovered"), &movedTo)
+        == CourseRecovery::Check::movedAside)
+        Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"),
+                              TRANS ("The course left open was incomplete and could not be completed.")
+                                  + (movedTo != File() ? "\r\n\r\n" + TRANS ("Its files were moved to:") + "\r\n"
+                                                             + movedTo.getFullPathName()
+                                                       : String()));
+
     const auto courseXml = CourseFiles::getTempCourseFile (TempCourseFileKind::xml);
 
     if (courseXml.existsAsFile())
@@ -64,7 +79,7 @@ void MainWindow::resumeOrTidy()
     }
 
     if (tempFolder.getNumberOfChildFiles (File::findFilesAndDirectories, "*") > 0)
-        tempFolder.deleteRecursively();
+        CourseFolder::remove (tempFolder);
 
     if (controller.getDueCourses().size() >= systemData->atLeastUnreview)
         controller.openNextDueCourse();

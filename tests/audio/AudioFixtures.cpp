@@ -285,3 +285,63 @@ String fixtures::setInputChannels (AudioDeviceManager& manager, int count)
 
     return error;
 }
+
+namespace fixtures
+{
+    OutputCapture::OutputCapture (MixerAndLoopPanel& p, double maxSeconds)
+        : panel (p), buffer (2, (int) (maxSeconds * 44100.0))
+    {
+        buffer.clear();
+        panel.setOutputTap (this);
+    }
+
+    OutputCapture::~OutputCapture()
+    {
+        if (attached)
+            panel.setOutputTap (nullptr);
+    }
+
+    void OutputCapture::outputBlock (const float* const* channels, int numChannels, int numSamples)
+    {
+        const int start = captured.load();
+        const int n = jmin (numSamples, buffer.getNumSamples() - start);
+
+        if (n > 0 && numChannels > 0 && channels[0] != nullptr)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                const float* source = channels[jmin (c, numChannels - 1)];
+                buffer.copyFrom (c, start, source != nullptr ? source : channels[0], n);
+            }
+
+            captured = start + n;
+        }
+
+        ++blocksSeen;
+    }
+
+    AudioBuffer<float> OutputCapture::stop()
+    {
+        if (attached)
+            panel.setOutputTap (nullptr);
+
+        attached = false;
+        AudioBuffer<float> result (2, captured.load());
+
+        for (int c = 0; c < 2; ++c)
+            result.copyFrom (c, 0, buffer, c, 0, result.getNumSamples());
+
+        return result;
+    }
+
+    AudioBuffer<float> OutputCapture::stopAfter (int blocks)
+    {
+        const int until = blocksSeen.load() + blocks;
+        const auto giveUp = Time::getMillisecondCounter() + 30000;
+
+        while (blocksSeen.load() < until && Time::getMillisecondCounter() < giveUp)
+            MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        return stop();
+    }
+}

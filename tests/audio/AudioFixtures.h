@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/JuceHeader.h"
+#include "audio/MixerAndLoopPanel.h"
+#include <atomic>
 
 #include <functional>
 
@@ -102,4 +104,35 @@ namespace fixtures
     // Opens the device again with the first `count` input channels; the
     // device manager's error text (empty on success).
     String setInputChannels (AudioDeviceManager& manager, int count);
+}
+
+namespace fixtures
+{
+    // Captures what the mixer panel sends to the device (the samples the
+    // program made, whatever a loaded machine's sound server then drops),
+    // stereo, from construction until stop(), at most `maxSeconds`.
+    class OutputCapture : private MixerAndLoopPanel::OutputTap
+    {
+    public:
+        explicit OutputCapture (MixerAndLoopPanel& panel, double maxSeconds = 120.0);
+        ~OutputCapture() override;
+
+        // Ends the capture and gives what was captured.
+        AudioBuffer<float> stop();
+
+        // Runs the message loop for `blocks` more device blocks (the end of
+        // what a player sent), then stops.
+        AudioBuffer<float> stopAfter (int blocks = 8);
+
+        int getNumCaptured() const noexcept { return captured.load(); }
+        int getNumBlocks() const noexcept { return blocksSeen.load(); }
+
+    private:
+        void outputBlock (const float* const* channels, int numChannels, int numSamples) override;
+
+        MixerAndLoopPanel& panel;
+        AudioBuffer<float> buffer;
+        std::atomic<int> captured { 0 }, blocksSeen { 0 };
+        bool attached = true;
+    };
 }

@@ -5,6 +5,9 @@
 #include "course/FullDisk.h"
 #include "base/SafeFileWriter.h"
 #include "app/window/MainComponent.h"
+#include "app/window/CommandCenter.h"
+#include "base/CommandIds.h"
+#include "audio/AudioDataPlayer.h"
 #include "app/window/StatusBar.h"
 #include "base/Globals.h"
 #include "base/SystemData.h"
@@ -607,4 +610,107 @@ TEST (CourseCycle, NewCourseStartsInTheLastRecordingFolder)
 
     music.deleteRecursively();
     lessons.deleteRecursively();
+}
+
+// A course closes while its sentences play and are decoded ahead, and while
+// the replay plays one of them: by a close, an archive, another course
+// opened over it and a finished review that opens the next due course,
+// round after round. Every player lets go of the course audio before it
+// goes; the sentence player then plays the next course. (Under the address
+// sanitizer a reader left over the closed course's audio shows as a use
+// after free.)
+TEST (CourseCycle, ClosingWhileSentencesPlayAndBuffer)
+{
+    ScopedServices services (true);
+    ScriptedResponder boxes;
+    systemData->transWhenReview = false;
+    auto w = std::make_unique<MainAreaWindow>();
+    auto& controller = w->controller();
+    auto& player = controller.getPlayer();
+
+    // Plays the current sentence and replays it too, steps on while both
+    // play, and waits until both have read some of the course audio.
+    auto playAndBuffer = [&]
+    {
+        controller.togglePlayback();
+        ASSERT_TRUE (w->main.getCommandCenter().perform (ApplicationCommandTarget::InvocationInfo (CommandIds::replayCurrentSentence)));
+        auto* replay = w->main.getCommandCenter().getReplayPlayer();
+        ASSERT_NE (replay, nullptr);
+
+        for (int i = 0; i < 3; ++i)
+        {
+            controller.goToNextSentence();
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return player.getTransport().getCurrentPosition() > 0.02; }, 10000));
+        }
+
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return replay->getTransport().getCurrentPosition() > 0.02; }, 10000));
+        EXPECT_TRUE (replay->isPlaying() || replay->getTransport().hasStreamFinished());
+    };
+
+    auto expectLetGo = [&] (const char* what)
+    {
+        SCOPED_TRACE (what);
+        auto* replay = w->main.getCommandCenter().getReplayPlayer();
+        ASSERT_NE (replay, nullptr);
+        EXPECT_FALSE (replay->isPlaying());
+        EXPECT_EQ (replay->getTransport().getTotalLength(), 0);
+    };
+
+    std::vector<TestSentence> sentences;
+
+    for (int i = 0; i < 8; ++i)
+        sentences.push_back ({ String (i * 44100), String (i * 44100 + 44099), "S" + String (i), {}, true });
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        const auto temp = SystemData::getTempFolder();
+        const auto first = "2026-1216-1000-0" + String (round);
+
+        // Closed.
+        ASSERT_TRUE (controller.openCourse (makeTestCourse (temp, first, sentences)));
+        playAndBuffer();
+        controller.closeCourse();
+        expectLetGo ("close");
+        EXPECT_FALSE (player.hasSentence());
+
+        // Another course opened over it while it plays.
+        ASSERT_TRUE (controller.openCourse (makeTestCourse (temp, first, sentences)));
+        playAndBuffer();
+        const auto other = makeTestCourse (testDocuments().getChildFile ("other"), first + "b", sentences);
+        ASSERT_TRUE (controller.openCourse (other));
+        expectLetGo ("open another");
+        playAndBuffer();
+
+        // Archived while it plays.
+        controller.closeCourse();
+        ASSERT_TRUE (controller.openCourse (makeTestCourse (temp, first, sentences)));
+        playAndBuffer();
+        boxes.script ({ 1 });
+        controller.archiveCourse();
+        EXPECT_FALSE (w->model().isCourseOpen());
+        expectLetGo ("archive");
+        EXPECT_FALSE (player.hasSentence());
+    }
+
+    // Reviews finished while they play: the next due course opens and plays.
+    w.reset();
+    packDueCourse ("2026-0101-0000-00");
+    packDueCourse ("2026-0102-0000-00");
+    MainAreaWindow reviewing;
+    ASSERT_TRUE (reviewing.controller().openNextDueCourse());
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& c = reviewing.controller();
+        c.togglePlayback();
+        ASSERT_TRUE (reviewing.main.getCommandCenter().perform (ApplicationCommandTarget::InvocationInfo (CommandIds::replayCurrentSentence)));
+        runMessageLoopUntil ([] { return false; }, 300); // the replay and the player read ahead
+        c.finishReview();
+        auto* replay = reviewing.main.getCommandCenter().getReplayPlayer();
+        ASSERT_NE (replay, nullptr);
+        EXPECT_EQ (replay->getTransport().getTotalLength(), 0);
+    }
+
+    EXPECT_FALSE (reviewing.model().isCourseOpen());
 }

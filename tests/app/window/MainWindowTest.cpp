@@ -7,6 +7,7 @@
 #include "base/Globals.h"
 #include "base/SystemData.h"
 #include "course/CourseFiles.h"
+#include "course/CourseFolder.h"
 #include "workflow/CourseController.h"
 
 TEST (MainWindow, ResumesTheCourseLeftInTheTempFolder)
@@ -77,6 +78,77 @@ TEST (MainWindow, ACourseThatCannotBeOpenedMayBeGivenUp)
         EXPECT_TRUE (window.isVisible());
 
         temp.deleteRecursively();
+    }
+}
+
+// What a kill leaves of a course never blocks the next start: a course
+// without its waveform file opens with the waveform rebuilt; one that can't
+// be completed is moved aside with a word to the learner; a course folder
+// killed while it was removed is gone.
+TEST (MainWindow, AHalfCourseNeverBlocksTheStart)
+{
+    struct Case { const char* what; bool removeAudio, killRemoval; bool opens; int boxes; };
+    const Case cases[] = {
+        { "no waveform", false, false, true, 0 },
+        { "no waveform, no audio", true, false, false, 1 },
+        { "killed while removed", false, true, false, 0 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ScopedServices services;
+        ScriptedResponder boxes;
+        const auto temp = SystemData::getTempFolder();
+        const auto name = String ("2026-1214-1358-12");
+        ASSERT_TRUE (makeTestCourse (temp, name, { { "0", "220500", "Hello" } }, 1).existsAsFile());
+        ASSERT_TRUE (temp.getChildFile (name + ".smg").deleteFile());
+
+        if (c.removeAudio)
+        {
+            ASSERT_TRUE (temp.getChildFile (name + ".ogg").deleteFile());
+        }
+
+        if (c.killRemoval)
+        {
+            int deletions = 0;
+            CourseFolder::setDeletionHook ([&] (const File&) { return ++deletions < 2; });
+            CourseFolder::remove (temp);
+            CourseFolder::setDeletionHook (nullptr);
+        }
+
+        MainWindow window;
+        auto& model = window.getMainComponent().getController().getModel();
+        EXPECT_EQ (model.isCourseOpen(), c.opens);
+        ASSERT_EQ ((int) boxes.requests.size(), c.boxes);
+
+        if (c.opens)
+        {
+            EXPECT_EQ (model.getNumSentences(), 1);
+            EXPECT_TRUE (temp.getChildFile (name + ".smg").existsAsFile());
+        }
+        else
+        {
+            EXPECT_FALSE (temp.exists());
+            EXPECT_EQ (window.getName(), "vX");
+        }
+
+        if (c.boxes > 0)
+        {
+            const auto aside = SystemData::getLibraryFolder().getChildFile ("recovered");
+            const auto moved = aside.findChildFiles (File::findDirectories, false);
+            ASSERT_EQ (moved.size(), 1);
+            EXPECT_TRUE (moved[0].getChildFile (name + ".xml").existsAsFile());
+            EXPECT_EQ (boxes.last().text, "The course left open was incomplete and could not be completed.\r\n\r\n"
+                                          "Its files were moved to:\r\n" + moved[0].getFullPathName());
+        }
+
+        // Nothing put aside for deletion is left in the library.
+        for (auto& f : SystemData::getLibraryFolder().findChildFiles (File::findDirectories, false, ".*"))
+            EXPECT_FALSE (CourseFolder::isRemovalName (f.getFileName())) << f.getFullPathName();
+
+        if (model.isCourseOpen())
+            window.getMainComponent().getController().closeCourse();
     }
 }
 
