@@ -288,10 +288,11 @@ String fixtures::setInputChannels (AudioDeviceManager& manager, int count)
 
 namespace fixtures
 {
-    OutputCapture::OutputCapture (MixerAndLoopPanel& p, double maxSeconds)
-        : panel (p), buffer (2, (int) (maxSeconds * 44100.0))
+    OutputCapture::OutputCapture (MixerAndLoopPanel& p, double maxSeconds, std::function<bool()> blockFlag)
+        : panel (p), buffer (2, (int) (maxSeconds * 44100.0)), flag (std::move (blockFlag))
     {
         buffer.clear();
+        flags.resize ((size_t) (maxSeconds * 44100.0 / 32.0) + 1);
         panel.setOutputTap (this);
     }
 
@@ -315,6 +316,12 @@ namespace fixtures
             }
 
             captured = start + n;
+
+            if (flag != nullptr && numFlags.load() < (int) flags.size())
+            {
+                flags[(size_t) numFlags.load()] = { start, flag() };
+                ++numFlags;
+            }
         }
 
         ++blocksSeen;
@@ -332,6 +339,28 @@ namespace fixtures
             result.copyFrom (c, 0, buffer, c, 0, result.getNumSamples());
 
         return result;
+    }
+
+    std::vector<std::pair<int, int>> OutputCapture::getFlaggedRuns() const
+    {
+        std::vector<std::pair<int, int>> runs;
+        const int n = numFlags.load();
+
+        for (int i = 0; i < n; ++i)
+        {
+            const int start = flags[(size_t) i].first;
+            const int end = i + 1 < n ? flags[(size_t) i + 1].first : captured.load();
+
+            if (! flags[(size_t) i].second)
+                continue;
+
+            if (! runs.empty() && runs.back().second == start)
+                runs.back().second = end;
+            else
+                runs.push_back ({ start, end });
+        }
+
+        return runs;
     }
 
     AudioBuffer<float> OutputCapture::stopAfter (int blocks)

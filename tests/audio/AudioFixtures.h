@@ -114,7 +114,10 @@ namespace fixtures
     class OutputCapture : private MixerAndLoopPanel::OutputTap
     {
     public:
-        explicit OutputCapture (MixerAndLoopPanel& panel, double maxSeconds = 120.0);
+        // `blockFlag`, when given, is asked on the audio thread after each
+        // block (say, whether the player's transport still plays).
+        explicit OutputCapture (MixerAndLoopPanel& panel, double maxSeconds = 120.0,
+                                std::function<bool()> blockFlag = {});
         ~OutputCapture() override;
 
         // Ends the capture and gives what was captured.
@@ -127,11 +130,18 @@ namespace fixtures
         int getNumCaptured() const noexcept { return captured.load(); }
         int getNumBlocks() const noexcept { return blocksSeen.load(); }
 
+        // The runs of captured samples whose blocks had the flag set:
+        // (first sample, one past the last).
+        std::vector<std::pair<int, int>> getFlaggedRuns() const;
+
     private:
         void outputBlock (const float* const* channels, int numChannels, int numSamples) override;
 
         MixerAndLoopPanel& panel;
         AudioBuffer<float> buffer;
+        std::function<bool()> flag;
+        std::vector<std::pair<int, bool>> flags; // block start, flag; preallocated
+        std::atomic<int> numFlags { 0 };
         std::atomic<int> captured { 0 }, blocksSeen { 0 };
         bool attached = true;
     };

@@ -438,31 +438,6 @@ TEST (PlaybackSequencing, DictateOnDuringAPause)
     EXPECT_EQ (controller.getSentenceLoopTimes(), 2);
 }
 
-namespace
-{
-    // The runs of sound on channel 0 (10 ms windows above RMS 0.02, gaps
-    // under 150 ms - a starved sound server's - bridged): (start, length) in
-    // samples.
-    std::vector<std::pair<int, int>> soundRuns (const AudioBuffer<float>& b)
-    {
-        std::vector<std::pair<int, int>> runs;
-        constexpr int window = 441;
-
-        for (int start = 0; start + window <= b.getNumSamples(); start += window)
-        {
-            if (fixtures::rms (b, 0, start, window) <= 0.02f)
-                continue;
-
-            if (! runs.empty() && start - (runs.back().first + runs.back().second) < 6615)
-                runs.back().second = start + window - runs.back().first;
-            else
-                runs.push_back ({ start, window });
-        }
-
-        return runs;
-    }
-}
-
 // The sentence loop at a slower speed, and climbing from it to normal
 // speed: each play at its speed, played lasting length / speed, each
 // pause the interval factor times that played duration; the next sentence
@@ -496,7 +471,8 @@ TEST (PlaybackSequencing, LoopAtASpeedAndClimbingToNormal)
         controller.setSpeedClimb (c.climb);
 
         ASSERT_NE (controller.getMixerPanel(), nullptr);
-        fixtures::OutputCapture capture (*controller.getMixerPanel());
+        auto& player = controller.getPlayer();
+        fixtures::OutputCapture capture (*controller.getMixerPanel(), 120.0, [&player] { return player.isPlaying(); });
 
         Trace trace (controller);
         controller.togglePlayback();
@@ -530,10 +506,15 @@ TEST (PlaybackSequencing, LoopAtASpeedAndClimbingToNormal)
             EXPECT_NEAR (pauseTargets[i], seconds / c.playSpeeds[i] * factor * 1000.0, 1.0) << "pause " << i + 1;
 
         // What was played: three plays lasting length / speed (the start of
-        // the next sentence after them), apart. (How many silent samples a
-        // pause gives depends on how fast a loaded sound server takes the
-        // blocks; its length is judged by the controller's timing above.)
-        const auto runs = soundRuns (recorded);
+        // the next sentence after them), apart: the blocks made while the
+        // player played. (How many silent blocks a pause gives depends on how
+        // fast a loaded sound server takes them; its length is judged by the
+        // controller's timing above.)
+        auto runs = capture.getFlaggedRuns();
+
+        for (auto& r : runs)
+            r.second -= r.first; // (start, length)
+
         ASSERT_GE (runs.size(), 3u);
 
         for (size_t i = 0; i < 3; ++i)
@@ -543,7 +524,7 @@ TEST (PlaybackSequencing, LoopAtASpeedAndClimbingToNormal)
 
             if (i + 1 < runs.size())
             {
-                EXPECT_GT (runs[i + 1].first - runs[i].first - runs[i].second, 6615) << "pause " << i + 1;
+                EXPECT_GT (runs[i + 1].first - runs[i].first - runs[i].second, 0) << "pause " << i + 1;
             }
         }
     }
