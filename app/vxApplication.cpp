@@ -148,3 +148,11 @@ void vxApplication::systemRequestedQuit()
 
     quit();
 }
+
+void vxApplication::getCommandInfo (CommandID commandID, ApplicationCommandInfo& result)
+{
+    JUCEApplication::getCommandInfo (commandID, result);
+
+    if (commandID == StandardApplicationCommandIDs::quit)
+        result.categoryName = TRANS ("Application");
+}

@@ -24,6 +24,9 @@ public:
     void shutdown() override;
     void anotherInstanceStarted (const String& commandLine) override;
     void systemRequestedQuit() override;
+    // Quit, in the translated "Application" group with the program's own
+    // commands (the framework names its group in English).
+    void getCommandInfo (CommandID commandID, ApplicationCommandInfo& result) override;
 
     // The per-user instance guard created by main() before the application
     // starts; the application listens on it for later starts.

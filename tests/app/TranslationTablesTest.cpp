@@ -266,6 +266,8 @@ TEST (TranslationTables, HoldTheFrameworksTextsTheProgramShows)
         "(no choices)",
         // message boxes and progress windows
         "OK", "Cancel", "Yes", "No",
+        // the quit command, in the shortcut editor and the menu
+        "Quit", "Quits the application", "Application",
         // a text editor's menu
         "Cut", "Copy", "Paste", "Delete", "Select All", "Undo", "Redo",
         // the file chooser without a desktop chooser
