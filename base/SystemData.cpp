@@ -294,10 +294,12 @@ namespace
 
     // The native text is Chinese whatever the interface language, and text
     // drawn here takes no other typeface for the glyphs its own lacks: its
-    // default is the interface font that Chinese would get.
+    // default is the interface font that Chinese would get (Traditional with
+    // the Traditional interface, else Simplified).
     String defaultNativeFontDescription()
     {
-        const auto name = InterfaceTypeface::chooseTypefaceName (2, "zh", InterfaceTypeface::getInstalledTypefaceNames());
+        const int chinese = InterfaceTypeface::getInterfaceLanguage() == 3 ? 3 : 2;
+        const auto name = InterfaceTypeface::chooseTypefaceName (chinese, "zh", InterfaceTypeface::getInstalledTypefaceNames());
         return Font (name, 22.0f, Font::plain).toString();
     }
 

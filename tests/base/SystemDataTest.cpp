@@ -71,6 +71,30 @@ TEST_F (SettingsFixture, FirstUseDateIsWrittenOnce)
     EXPECT_EQ (storedValue ("FirstUsingDate"), "5 Jan 2018");
 }
 
+// The native text's default typeface is the Chinese of the interface:
+// Traditional with the Traditional interface, Simplified otherwise.
+TEST_F (SettingsFixture, TheNativeTextsDefaultTypefaceFollowsTheChineseOfTheInterface)
+{
+    const auto& installed = InterfaceTypeface::getInstalledTypefaceNames();
+
+    for (int language : { 3, 2, 1 })
+    {
+        SCOPED_TRACE (language);
+        settingsFile.deleteFile();
+        { SystemData s; s.getProperties().clear(); s.getProperties().setValue ("Language", String (language)); }
+
+        SystemData s;
+        ASSERT_EQ (s.language, language);
+        const auto expected = InterfaceTypeface::chooseTypefaceName (language == 3 ? 3 : 2, "zh", installed);
+        EXPECT_EQ (s.nativeFont.getTypefaceName(), expected);
+
+        if (installed.contains ("Noto Sans CJK TC") && installed.contains ("Noto Sans CJK SC"))
+        {
+            EXPECT_EQ (expected, language == 3 ? "Noto Sans CJK TC" : "Noto Sans CJK SC");
+        }
+    }
+}
+
 TEST_F (SettingsFixture, SavedSettingsRoundTripWithTheirEncodings)
 {
     {
