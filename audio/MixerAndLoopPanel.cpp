@@ -3,6 +3,8 @@
 #include "audio/LoopController.h"
 #include "base/Globals.h"
 
+#include <thread>
+
 namespace
 {
     const Colour panelText (0xffcccccc);
@@ -272,17 +274,24 @@ void MixerAndLoopPanel::audioDeviceIOCallbackWithContext (const float* const* in
     leftMeter->copySamples (left, numSamples);
     rightMeter->copySamples (right, numSamples);
 
-    // (Only a test's tap ever waits here, and only while it is set or removed.)
-    const ScopedTryLock sl (tapLock);
+    // No lock: the flag tells setOutputTap that a tap is in use.
+    tapInUse.store (true);
 
-    if (sl.isLocked() && outputTap != nullptr)
-        outputTap->outputBlock (outputChannelData, numOutputChannels, numSamples);
+    if (auto* tap = outputTap.load())
+        tap->outputBlock (outputChannelData, numOutputChannels, numSamples);
+
+    tapInUse.store (false);
 }
 
 void MixerAndLoopPanel::setOutputTap (OutputTap* tap)
 {
-    const ScopedLock sl (tapLock);
-    outputTap = tap;
+    outputTap.store (tap);
+
+    // A callback that took the previous tap before the store may still be
+    // in it; one that starts now takes the new one. (Sequentially consistent
+    // atomics: the flag is seen set, or the new tap is seen.)
+    while (tapInUse.load())
+        std::this_thread::yield();
 }
 
 void MixerAndLoopPanel::audioDeviceAboutToStart (AudioIODevice* device)

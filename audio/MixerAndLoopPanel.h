@@ -3,6 +3,8 @@
 #include "base/JuceHeader.h"
 #include "audio/LevelMeterComponent.h"
 
+#include <atomic>
+
 class AudioSentencesPlayer;
 class LoopController;
 
@@ -103,8 +105,8 @@ private:
 
     bool addedToDevice = false;
     KeyListener* keyMappings = nullptr;
-    CriticalSection tapLock;
-    OutputTap* outputTap = nullptr; // read on the audio thread under tapLock
+    std::atomic<OutputTap*> outputTap { nullptr }; // read on the audio thread
+    std::atomic<bool> tapInUse { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixerAndLoopPanel)
 };
