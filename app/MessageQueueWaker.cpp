@@ -1,14 +1,45 @@
 #include "app/MessageQueueWaker.h"
 
+#if JUCE_LINUX || JUCE_BSD
+ #include <fcntl.h>
+ #include <unistd.h>
+#endif
+
 MessageQueueWaker::MessageQueueWaker (int period)
     : Thread ("Message queue waker"), periodMs (jmax (10, period))
 {
+   #if JUCE_LINUX || JUCE_BSD
+    if (::pipe2 (wakePipe, O_CLOEXEC | O_NONBLOCK) == 0)
+    {
+        // Reading the byte is all: the loop that woke for it then looks
+        // whether it should end.
+        LinuxEventLoop::registerFdCallback (wakePipe[0], [] (int fd)
+        {
+            char bytes[64];
+            while (::read (fd, bytes, sizeof (bytes)) > 0) {}
+        });
+    }
+    else
+    {
+        wakePipe[0] = wakePipe[1] = -1;
+    }
+   #endif
+
     startThread (Thread::Priority::low);
 }
 
 MessageQueueWaker::~MessageQueueWaker()
 {
     stopThread (-1);
+
+   #if JUCE_LINUX || JUCE_BSD
+    if (wakePipe[0] >= 0)
+    {
+        LinuxEventLoop::unregisterFdCallback (wakePipe[0]);
+        ::close (wakePipe[0]);
+        ::close (wakePipe[1]);
+    }
+   #endif
 }
 
 void MessageQueueWaker::run()
@@ -24,6 +55,19 @@ void MessageQueueWaker::run()
 
         if (threadShouldExit())
             break;
+
+        if (auto* mm = MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->hasStopMessageBeenSent())
+        {
+           #if JUCE_LINUX || JUCE_BSD
+            if (wakePipe[1] >= 0)
+            {
+                const char byte = 1;
+                if (::write (wakePipe[1], &byte, 1) == 1)
+                    ++quitWakes;
+            }
+           #endif
+            continue;
+        }
 
         const auto now = Time::getMillisecondCounter();
         const int outstanding = posted.load() - shared->delivered.load();

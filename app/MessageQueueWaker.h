@@ -19,6 +19,13 @@
 // which then delivers everything queued. So a thread of its own posts an
 // empty message a few times a second (fewer while the message thread is
 // busy and the earlier ones are still queued).
+//
+// Once the program has been told to quit, the framework drops every message
+// posted; and when the quit was delivered by a nested loop (a box or a
+// progress window that closed as the quit arrived), the outer loop may go
+// back to poll() without looking at it: the program would then wait there for
+// ever. After a quit the waker wakes the loop through a pipe of its own,
+// which needs no message, until the loop has ended.
 class MessageQueueWaker : private Thread
 {
 public:
@@ -28,6 +35,8 @@ public:
     // Empty messages posted and delivered so far.
     int getNumPosted() const noexcept { return posted.load(); }
     int getNumDelivered() const noexcept { return shared->delivered.load(); }
+    // Wake-ups sent through the pipe after a quit.
+    int getNumQuitWakes() const noexcept { return quitWakes.load(); }
 
 private:
     void run() override;
@@ -40,6 +49,8 @@ private:
     const int periodMs;
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
     std::atomic<int> posted { 0 };
+    std::atomic<int> quitWakes { 0 };
+    int wakePipe[2] { -1, -1 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MessageQueueWaker)
 };

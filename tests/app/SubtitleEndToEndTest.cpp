@@ -190,11 +190,6 @@ TEST (SubtitleEndToEnd, AFilmWithSeveralStreamsAsksWhichToTake)
         EXPECT_EQ (course->getChildElement (0)->getStringAttribute ("EnglishText"), spokenLines[0].english);
         EXPECT_EQ (course->getChildElement (0)->getStringAttribute ("ChineseText"), "");
 
-        // In the sanitizer build the program sometimes stops handling its
-        // messages after this start (its message thread waits in poll with
-        // messages queued), so it has to be killed instead of quitting; the
-        // course is written by then. Known and still to be mended.
-        const int exitCode = app.quit (30000);
-        EXPECT_TRUE (exitCode == 0 || exitCode == -1) << exitCode;
+        EXPECT_EQ (app.quit (30000), 0);
     }
 }
