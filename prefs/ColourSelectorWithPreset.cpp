@@ -22,3 +22,45 @@ Colour ColourSelectorWithPreset::getSwatchColour (int index) const
 {
     return isPositiveAndBelow (index, getPresets().size()) ? getPresets().getUnchecked (index) : Colour();
 }
+
+void ColourSelectorWithPreset::childrenChanged()
+{
+    // The framework adds the swatches last, one child each, when it lays
+    // them out: they let the clicks through to this component, which picks
+    // the colour.
+    swatches.clearQuick();
+    const int count = getNumChildComponents();
+
+    for (int i = jmax (0, count - getNumSwatches()); i < count; ++i)
+    {
+        auto* swatch = getChildComponent (i);
+
+        if (dynamic_cast<Slider*> (swatch) != nullptr)
+            continue;
+
+        swatch->setInterceptsMouseClicks (false, false);
+        swatches.add (swatch);
+    }
+}
+
+int ColourSelectorWithPreset::getSwatchAt (Point<int> position) const
+{
+    for (int i = 0; i < swatches.size(); ++i)
+        if (swatches.getUnchecked (i)->getBounds().contains (position))
+            return i;
+
+    return -1;
+}
+
+Rectangle<int> ColourSelectorWithPreset::getSwatchBounds (int index) const
+{
+    return isPositiveAndBelow (index, swatches.size()) ? swatches.getUnchecked (index)->getBounds() : Rectangle<int>();
+}
+
+void ColourSelectorWithPreset::mouseDown (const MouseEvent& e)
+{
+    const auto index = getSwatchAt (e.getPosition());
+
+    if (index >= 0)
+        setCurrentColour (getSwatchColour (index));
+}

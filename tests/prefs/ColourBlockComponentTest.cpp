@@ -33,3 +33,31 @@ TEST (ColourBlockComponent, ABlockThatGoesFirstLeavesItsSelector)
 
     EXPECT_TRUE (runMessageLoopUntil ([&] { return selector == nullptr; }, 3000));
 }
+
+// A click on a preset swatch picks its colour at once: it reaches the
+// selector itself (the framework's swatch would open a menu instead).
+TEST (ColourSelectorWithPreset, AClickOnASwatchPicksItsColour)
+{
+    ScopedServices services;
+    ColourSelectorWithPreset selector;
+    selector.setSize (400, 380);
+    selector.setCurrentColour (Colour (0xff123456));
+
+    for (int index : { 2, 0, 23, 9 })
+    {
+        const auto bounds = selector.getSwatchBounds (index);
+        ASSERT_FALSE (bounds.isEmpty()) << index;
+        const auto centre = bounds.getCentre();
+
+        EXPECT_EQ (selector.getComponentAt (centre), &selector) << index;
+        EXPECT_EQ (selector.getSwatchAt (centre), index);
+
+        selector.mouseDown (makeMouseEvent (selector, centre.toFloat(), centre.toFloat()));
+        EXPECT_EQ (selector.getCurrentColour(), ColourSelectorWithPreset::getPresets()[index]) << index;
+    }
+
+    // Outside the swatches nothing changes.
+    const auto before = selector.getCurrentColour();
+    selector.mouseDown (makeMouseEvent (selector, { 2.0f, 2.0f }, { 2.0f, 2.0f }));
+    EXPECT_EQ (selector.getCurrentColour(), before);
+}
