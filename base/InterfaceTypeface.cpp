@@ -113,3 +113,35 @@ Font InterfaceTypeface::getDefaultFont()
     return Font (chooseTypefaceName (language, systemLanguage, installedTypefaceNames()),
                  chinese ? 16.0f : 15.0f, Font::plain);
 }
+
+bool InterfaceTypeface::hasCjkCharacters (const String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = (uint32) *p;
+
+        if ((c >= 0x2e80 && c <= 0x9fff)       // radicals, punctuation, kana, unified ideographs
+            || (c >= 0xf900 && c <= 0xfaff)    // compatibility ideographs
+            || (c >= 0xff00 && c <= 0xffef)    // full-width forms
+            || (c >= 0x20000 && c <= 0x3134f)) // extensions
+            return true;
+    }
+
+    return false;
+}
+
+Font InterfaceTypeface::fontForText (const Font& font, const String& text)
+{
+    if (! hasCjkCharacters (text))
+        return font;
+
+    const auto& installed = installedTypefaceNames();
+    const auto chinese = chooseTypefaceName (2, "zh", installed);
+
+    if (font.getTypefaceName() == chinese || chooseTypefaceName (3, "zh", installed) == font.getTypefaceName())
+        return font;
+
+    auto result = font;
+    result.setTypefaceName (chinese);
+    return result;
+}

@@ -14,6 +14,15 @@ public:
     // otherwise "Verdana" when installed, else a common sans face, at height 15.
     static Font getDefaultFont();
 
+    // Whether `text` holds Chinese characters or full-width punctuation.
+    static bool hasCjkCharacters (const String& text);
+
+    // `font` (the interface's, or one made from it) for drawing `text`: the
+    // same, or at the same height in a Chinese typeface when the text holds
+    // Chinese characters that the interface's Latin typeface cannot draw
+    // (a language's name in its own script in the English interface).
+    static Font fontForText (const Font& font, const String& text);
+
     // The typeface chosen for a language: `interfaceLanguage` as the
     // "Language" setting (1 English, 2 and 3 Chinese), `systemLanguage` as
     // an ISO 639 name; `installed` lists the installed typeface names.

@@ -65,8 +65,10 @@ const std::vector<Row>& getRows()
     {
         std::vector<Row> r {
             section ("Interface"),
+            // Each language by its own name, in its own script.
             combo ("Interface language", "Language", M::plain,
-                   { { "English", 1 }, { "Simplified Chinese", 2 }, { "Traditional Chinese", 3 } }, true),
+                   { { "English", 1 }, { "\xe7\xae\x80\xe4\xbd\x93\xe4\xb8\xad\xe6\x96\x87", 2 },
+                     { "\xe7\xb9\x81\xe9\xab\x94\xe4\xb8\xad\xe6\x96\x87", 3 } }, true, false),
             colour ("Background colour of statusbar", "StatusbarBgColour"),
             colour ("Text colour of statusbar", "StatusbarTextColour"),
             colour ("Background colour of time scale", "TimeScaleBgColour"),

@@ -143,7 +143,7 @@ void SystemSetupPanel::refreshLabels()
             else
             {
                 for (auto& item : row.items)
-                    box->addItem (row.translateItems ? TRANS (item.text) : String (item.text), item.id);
+                    box->addItem (row.translateItems ? TRANS (item.text) : String::fromUTF8 (item.text), item.id);
             }
 
             if (selected != 0)

@@ -40,7 +40,8 @@ Font VxLookAndFeel::getLabelFont (Label& label)
 
 Font VxLookAndFeel::getComboBoxFont (ComboBox& box)
 {
-    return InterfaceTypeface::getDefaultFont().withHeight (jmin (15.0f, (float) box.getHeight() * 0.85f));
+    return InterfaceTypeface::fontForText (InterfaceTypeface::getDefaultFont().withHeight (jmin (15.0f, (float) box.getHeight() * 0.85f)),
+                                           box.getText());
 }
 
 void VxLookAndFeel::refreshDefaultTypefaceFonts (Component& root)
@@ -199,7 +200,7 @@ void VxLookAndFeel::drawPopupMenuItem (Graphics& g, const Rectangle<int>& area, 
     if (! isActive)
         g.setOpacity (0.3f);
 
-    auto font = InterfaceTypeface::getDefaultFont();
+    auto font = InterfaceTypeface::fontForText (InterfaceTypeface::getDefaultFont(), text);
     const auto maxFontHeight = (float) area.getHeight() / 1.3f;
 
     if (font.getHeight() > maxFontHeight)
@@ -254,6 +255,45 @@ TextLayout VxLookAndFeel::layoutTooltipText (const String& text, Colour colour, 
     TextLayout tl;
     tl.createLayoutWithBalancedLineLengths (s, maxWidth);
     return tl;
+}
+
+Rectangle<float> VxLookAndFeel::getTickBoxArea (float x, float y, float w, float h)
+{
+    const auto side = jmax (1.0f, jmin (w, h) * 0.8f);
+    return Rectangle<float> (side, side).withCentre ({ x + w * 0.5f, y + h * 0.5f });
+}
+
+Path VxLookAndFeel::createTickPath (Rectangle<float> box)
+{
+    const auto inner = box.reduced (box.getWidth() * 0.22f);
+    Path tick;
+    tick.startNewSubPath (inner.getRelativePoint (0.0f, 0.55f));
+    tick.lineTo (inner.getRelativePoint (0.38f, 0.92f));
+    tick.lineTo (inner.getRelativePoint (1.0f, 0.08f));
+    return tick;
+}
+
+void VxLookAndFeel::drawTickBox (Graphics& g, Component& component, float x, float y, float w, float h,
+                                 bool ticked, bool isEnabled, bool isHighlighted, bool isDown)
+{
+    const auto box = getTickBoxArea (x, y, w, h);
+    const auto alpha = isEnabled ? 1.0f : 0.5f;
+    auto fill = component.findColour (TextEditor::backgroundColourId);
+
+    if (isHighlighted || isDown)
+        fill = fill.overlaidWith (component.findColour (TextButton::buttonColourId).withAlpha (isDown ? 0.5f : 0.25f));
+
+    g.setColour (fill.withMultipliedAlpha (alpha));
+    g.fillRoundedRectangle (box, 2.0f);
+    g.setColour (component.findColour (ComboBox::outlineColourId).withMultipliedAlpha (alpha));
+    g.drawRoundedRectangle (box.reduced (0.5f), 2.0f, 1.0f);
+
+    if (ticked)
+    {
+        g.setColour (component.findColour (isEnabled ? ToggleButton::tickColourId : ToggleButton::tickDisabledColourId));
+        g.strokePath (createTickPath (box), PathStrokeType (jmax (1.5f, box.getWidth() * 0.14f),
+                                                            PathStrokeType::curved, PathStrokeType::rounded));
+    }
 }
 
 Rectangle<int> VxLookAndFeel::getTooltipBounds (const String& tipText, Point<int> screenPos,

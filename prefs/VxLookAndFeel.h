@@ -43,6 +43,13 @@ public:
                             const String& shortcutKeyText, const Drawable* icon,
                             const Colour* textColour) override;
 
+    // A square box with the tick inside it (the framework's sphere is
+    // smaller than the tick it draws, which then runs over its edges).
+    void drawTickBox (Graphics&, Component&, float x, float y, float w, float h, bool ticked,
+                      bool isEnabled, bool isHighlighted, bool isDown) override;
+    static Rectangle<float> getTickBoxArea (float x, float y, float w, float h);
+    static Path createTickPath (Rectangle<float> box);
+
     Rectangle<int> getTooltipBounds (const String& tipText, Point<int> screenPos,
                                      Rectangle<int> parentArea) override;
     void drawTooltip (Graphics&, const String& text, int width, int height) override;

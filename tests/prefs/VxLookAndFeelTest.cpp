@@ -71,6 +71,47 @@ TEST (VxLookAndFeel, TooltipOpensAwayFromTheNearestCorner)
     EXPECT_TRUE (screen.contains (longTip));
 }
 
+TEST (VxLookAndFeel, TickStaysInsideItsBox)
+{
+    // The mixer's and the device dialog's tick boxes: the tick is drawn
+    // inside the box at every size the program lays them out in.
+    VxLookAndFeel lf;
+    ToggleButton button;
+    button.setColour (ToggleButton::tickColourId, Colours::red);
+    button.setColour (TextEditor::backgroundColourId, Colours::white);
+    button.setColour (ComboBox::outlineColourId, Colours::black);
+
+    const Rectangle<float> areas[] = { { 2, 2, 16, 16 }, { 4, 1, 12, 22 }, { 1, 3, 24, 24 }, { 3, 3, 9, 9 }, { 2, 5, 30, 14 } };
+
+    for (auto area : areas)
+    {
+        Image image (Image::ARGB, 40, 40, true);
+        {
+            Graphics g (image);
+            lf.drawTickBox (g, button, area.getX(), area.getY(), area.getWidth(), area.getHeight(), true, true, false, false);
+        }
+
+        const auto box = VxLookAndFeel::getTickBoxArea (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        EXPECT_TRUE (area.contains (box)) << area.toString();
+        int tickPixels = 0, outside = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                if (c.getAlpha() > 0 && c.getRed() > 160 && c.getGreen() < 100)
+                {
+                    ++tickPixels;
+                    if (! box.reduced (1.0f).contains (x + 0.5f, y + 0.5f))
+                        ++outside;
+                }
+            }
+
+        EXPECT_GT (tickPixels, 3) << area.toString();
+        EXPECT_EQ (outside, 0) << area.toString();
+    }
+}
+
 TEST (VxLookAndFeel, FileRowsShowSizeAndDateOnlyWhenWide)
 {
     VxLookAndFeel lf;
@@ -125,6 +166,49 @@ TEST (VxLookAndFeel, ChineseTypefacesDrawLatinTextToo)
             EXPECT_FALSE (outline.isEmpty()) << font.getTypefaceName() << ", glyph " << i;
         }
     }
+}
+
+// The language names in their own scripts, in the English interface: the
+// words in Chinese get a typeface that has their outlines; English stays in
+// the interface's own.
+TEST (VxLookAndFeel, ChineseWordsInTheEnglishInterfaceHaveOutlines)
+{
+    ScopedServices services (false, 1);
+    const auto english = InterfaceTypeface::getDefaultFont();
+    ASSERT_FALSE (InterfaceTypeface::isChineseLanguage (1, "en"));
+
+    struct Case { const char* text; bool chinese; };
+    const Case cases[] = { { "English", false }, { "\xe7\xae\x80\xe4\xbd\x93\xe4\xb8\xad\xe6\x96\x87", true },
+                           { "\xe7\xb9\x81\xe9\xab\x94\xe4\xb8\xad\xe6\x96\x87", true },
+                           { "Lesson \xef\xbc\x9a 1", true }, { "caf\xc3\xa9", false } };
+
+    for (auto& c : cases)
+    {
+        const auto text = String::fromUTF8 (c.text);
+        EXPECT_EQ (InterfaceTypeface::hasCjkCharacters (text), c.chinese) << c.text;
+
+        const auto font = InterfaceTypeface::fontForText (english, text);
+        EXPECT_EQ (font.getHeight(), english.getHeight());
+        EXPECT_EQ (font.getTypefaceName() != english.getTypefaceName(), c.chinese) << c.text;
+
+        GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        {
+            if (glyphs.getGlyph (i).isWhitespace())
+                continue;
+
+            Path outline;
+            glyphs.getGlyph (i).createPath (outline);
+            EXPECT_FALSE (outline.isEmpty()) << c.text << ", glyph " << i;
+        }
+    }
+
+    // In the Chinese interface nothing changes.
+    services.useLanguage (2);
+    const auto chinese = InterfaceTypeface::getDefaultFont();
+    EXPECT_EQ (InterfaceTypeface::fontForText (chinese, String::fromUTF8 ("\xe7\xae\x80")).getTypefaceName(), chinese.getTypefaceName());
 }
 
 namespace
