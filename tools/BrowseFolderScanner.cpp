@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#if JUCE_LINUX || JUCE_BSD
+ #include <dirent.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
 BrowseFolderScanner::Listing BrowseFolderScanner::list (const File& folder, const FileFilter* filter,
                                                         const std::function<bool()>& shouldStop)
 {
@@ -23,6 +29,11 @@ BrowseFolderScanner::Listing BrowseFolderScanner::list (const File& folder, cons
         const auto& file = item.getFile();
         const bool isFolder = item.isDirectory();
 
+        // A name that is not valid UTF-8 comes out of the framework changed
+        // and names nothing: such files are listed from their bytes below.
+        if (! isFolder && ! file.exists())
+            continue;
+
         // Hidden by name on every system, whatever the file system says.
         if (item.isHidden() || file.getFileName().startsWithChar ('.'))
             continue;
@@ -32,6 +43,10 @@ BrowseFolderScanner::Listing BrowseFolderScanner::list (const File& folder, cons
 
         listing.entries.push_back ({ file, isFolder, item.getFileSize(), item.getModificationTime() });
     }
+
+   #if JUCE_LINUX || JUCE_BSD
+    addFilesWithUndecodableNames (folder, filter, listing);
+   #endif
 
     // A folder deleted or moved while it was read lists nothing rather than
     // names that are no longer there.
@@ -45,6 +60,116 @@ BrowseFolderScanner::Listing BrowseFolderScanner::list (const File& folder, cons
     listing.found = true;
     return listing;
 }
+
+String BrowseFolderScanner::decodeFileName (const char* bytes)
+{
+    String result;
+    auto* p = reinterpret_cast<const uint8*> (bytes);
+
+    while (*p != 0)
+    {
+        const uint8 lead = *p;
+        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+        uint32 c = length == 1 ? lead : length == 2 ? (lead & 0x1fu) : length == 3 ? (lead & 0x0fu) : (lead & 0x07u);
+
+        for (int i = 1; i < length; ++i)
+        {
+            if ((p[i] & 0xc0) != 0x80)
+            {
+                length = 0;
+                break;
+            }
+
+            c = (c << 6) | (p[i] & 0x3fu);
+        }
+
+        // Overlong forms, surrogates and values past Unicode are not text either.
+        const bool valid = length == 1
+                        || (length == 2 && c >= 0x80)
+                        || (length == 3 && c >= 0x800 && (c < 0xd800 || c > 0xdfff))
+                        || (length == 4 && c >= 0x10000 && c <= 0x10ffff);
+
+        if (! valid)
+        {
+            result << juce_wchar (0xfffd);
+            ++p;
+            continue;
+        }
+
+        result << (juce_wchar) c;
+        p += length;
+    }
+
+    return result;
+}
+
+File BrowseFolderScanner::getAliasRoot()
+{
+    return File::getSpecialLocation (File::tempDirectory).getChildFile ("vx-file-names");
+}
+
+File BrowseFolderScanner::makeAlias (const std::string& folderBytes, const std::string& nameBytes, const File& aliasRoot)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    const auto target = folderBytes + "/" + nameBytes;
+    const auto shown = decodeFileName (nameBytes.c_str()).replaceCharacter ('/', '_');
+    const auto folder = aliasRoot.getChildFile (String::toHexString ((int64) std::hash<std::string>() (target)));
+
+    if (shown.isEmpty() || ! folder.createDirectory())
+        return {};
+
+    const auto alias = folder.getChildFile (shown);
+    char existing[4096];
+    const auto length = ::readlink (alias.getFullPathName().toRawUTF8(), existing, sizeof (existing));
+
+    if (length == (ssize_t) target.size() && std::string (existing, (size_t) length) == target)
+        return alias;
+
+    ::unlink (alias.getFullPathName().toRawUTF8());
+    return ::symlink (target.c_str(), alias.getFullPathName().toRawUTF8()) == 0 ? alias : File();
+   #else
+    ignoreUnused (folderBytes, nameBytes, aliasRoot);
+    return {};
+   #endif
+}
+
+#if JUCE_LINUX || JUCE_BSD
+void BrowseFolderScanner::addFilesWithUndecodableNames (const File& folder, const FileFilter* filter, Listing& listing)
+{
+    const std::string folderBytes (folder.getFullPathName().toRawUTF8());
+    auto* dir = ::opendir (folderBytes.c_str());
+
+    if (dir == nullptr)
+        return;
+
+    while (auto* entry = ::readdir (dir))
+    {
+        const std::string name (entry->d_name);
+
+        if (name.empty() || name[0] == '.' || decodeFileName (name.c_str()).toStdString() == name)
+            continue;
+
+        struct stat info;
+
+        // Files only (a link is followed to one); a folder's name must be
+        // valid to be opened.
+        if (::stat ((folderBytes + "/" + name).c_str(), &info) != 0 || ! S_ISREG (info.st_mode))
+            continue;
+
+        const auto shown = File (folder.getChildFile (decodeFileName (name.c_str())));
+
+        if (filter != nullptr && ! filter->isFileSuitable (shown))
+            continue;
+
+        const auto alias = makeAlias (folderBytes, name, getAliasRoot());
+
+        if (alias != File())
+            listing.entries.push_back ({ alias, false, (int64) info.st_size, Time ((int64) info.st_mtime * 1000) });
+    }
+
+    ::closedir (dir);
+}
+#endif
 
 bool BrowseFolderScanner::comesBefore (const Entry& a, const Entry& b)
 {

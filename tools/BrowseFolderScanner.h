@@ -42,6 +42,17 @@ public:
     // The order of the entries of a listing.
     static bool comesBefore (const Entry& a, const Entry& b);
 
+    // A file name as the file system stores it (bytes), as shown: UTF-8
+    // where it is valid, each byte that is not as U+FFFD.
+    static String decodeFileName (const char* bytes);
+
+    // Where a file whose name is not valid UTF-8 is opened: a link named as
+    // shown (decodeFileName), in a folder of its own under `aliasRoot`, to
+    // the file's own bytes. The framework's files are named in text and
+    // could not reach it otherwise. Empty when the link can't be made.
+    static File makeAlias (const std::string& folderBytes, const std::string& nameBytes, const File& aliasRoot);
+    static File getAliasRoot();
+
     // `onListed` is called on the message thread with each listing asked
     // for, in the order asked (unless cancelled). The filter must outlive
     // the scanner and be safe to ask from its thread.
@@ -57,6 +68,10 @@ public:
     bool isBusy() const;
 
 private:
+   #if JUCE_LINUX || JUCE_BSD
+    static void addFilesWithUndecodableNames (const File& folder, const FileFilter*, Listing&);
+   #endif
+
     void run() override;
     void handleAsyncUpdate() override;
 

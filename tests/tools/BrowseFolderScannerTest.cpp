@@ -9,6 +9,8 @@
 #include "audio/VxAudioFormats.h"
 
 #include <atomic>
+#include <cstdio>
+#include <unistd.h>
 
 namespace
 {
@@ -155,4 +157,53 @@ TEST (BrowseFolderScanner, DeliversOnTheMessageThreadAndForgetsCancelledFolders)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return delivered.size() == 2 && ! scanner.isBusy(); }, 10000));
     EXPECT_EQ (delivered.joinIntoString (" "), "c:c.wav b:b.wav");
     EXPECT_EQ (threads.joinIntoString (" "), "FileBrowsePanelThread");
+}
+
+TEST (BrowseFolderScanner, NamesThatAreNotUtf8AreShownWithAReplacementCharacter)
+{
+    struct Case { const char* bytes; const char* shown; };
+    const Case cases[] = {
+        { "lesson.mp3", "lesson.mp3" },
+        { "caf\xe9.wav", "caf\xef\xbf\xbd.wav" },                 // Latin-1
+        { "\xc4\xe3\xba\xc3.mp3", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.mp3" }, // GBK
+        { "\xe4\xbd\xa0\xe5\xa5\xbd.mp3", "\xe4\xbd\xa0\xe5\xa5\xbd.mp3" },                 // UTF-8 stays
+        { "a\xc0\xaf" "b", "a\xef\xbf\xbd\xef\xbf\xbd" "b" },         // an overlong "/"
+        { "x\xed\xa0\x80y", "x\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdy" }, // a surrogate
+        { "end\xe4\xbd", "end\xef\xbf\xbd\xef\xbf\xbd" },          // cut short
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (BrowseFolderScanner::decodeFileName (c.bytes), String::fromUTF8 (c.shown)) << c.shown;
+}
+
+// A recording whose name was written in another encoding is listed (with a
+// replacement character where its bytes are not text) and opens.
+TEST (BrowseFolderScanner, AFileWhoseNameIsNotUtf8IsListedAndOpens)
+{
+    ScopedServices services;
+    const auto folder = testDocuments().getChildFile ("encodings");
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto wav = folder.getChildFile ("plain.wav");
+    ASSERT_TRUE (writeTestAudio (wav, 22050));
+    const std::string odd = folder.getFullPathName().toStdString() + "/caf\xe9.wav";
+    ASSERT_EQ (::rename (wav.getFullPathName().toRawUTF8(), odd.c_str()), 0);
+
+    AudioFormatManager formats;
+    registerVxAudioFormats (formats);
+    const BrowseFileFilter filter (formats);
+
+    const auto listing = Scanner::list (folder, &filter);
+    ASSERT_EQ (listing.entries.size(), 1u) << namesOf (listing);
+    const auto& entry = listing.entries[0];
+    EXPECT_EQ (entry.file.getFileName(), String::fromUTF8 ("caf\xef\xbf\xbd.wav"));
+    EXPECT_GT (entry.size, 1000);
+
+    std::unique_ptr<AudioFormatReader> reader (formats.createReaderFor (entry.file));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_NEAR ((double) reader->lengthInSamples / reader->sampleRate, 0.5, 0.01);
+
+    // Listed again, the same link serves.
+    EXPECT_EQ (Scanner::list (folder, &filter).entries[0].file, entry.file);
+    ::unlink (odd.c_str());
 }
