@@ -350,8 +350,10 @@ void CourseManagerPanel::listen (int row, bool retell)
         return;
     }
 
+    // The box points at the button that opened it.
+    auto& button = getButton (retell ? retellButton : listenButton);
     Dialogs::showCallOut (std::make_unique<SimpleListenComponent> (std::move (reader)),
-                          getRowArea (row, retell ? 0 : 240), this);
+                          getLocalArea (&button, button.getLocalBounds()), this);
 }
 
 //==============================================================================

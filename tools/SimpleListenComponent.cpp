@@ -24,6 +24,10 @@ SimpleListenComponent::SimpleListenComponent (std::unique_ptr<AudioFormatReader>
     positionSlider->addListener (this);
     addAndMakeVisible (*positionSlider);
 
+    playButton = std::make_unique<TextButton>();
+    playButton->onClick = [this] { togglePlaying(); };
+    addAndMakeVisible (*playButton);
+
     player = std::make_unique<AudioDataPlayer>();
     player->loadReader (reader.release());
 
@@ -32,7 +36,32 @@ SimpleListenComponent::SimpleListenComponent (std::unique_ptr<AudioFormatReader>
 
     setSize (360, 60);
     player->play();
+    playButton->setButtonText (TRANS ("Stop"));
     startTimer (33);
+}
+
+bool SimpleListenComponent::isPlaying() const
+{
+    return player->isPlaying();
+}
+
+void SimpleListenComponent::togglePlaying()
+{
+    auto& transport = player->getTransport();
+
+    if (player->isPlaying())
+    {
+        player->stop();
+    }
+    else
+    {
+        if (transport.getCurrentPosition() >= transport.getLengthInSeconds() - 0.0001)
+            transport.setPosition (0.0);
+
+        player->play();
+    }
+
+    playButton->setButtonText (player->isPlaying() ? TRANS ("Stop") : TRANS ("Play"));
 }
 
 SimpleListenComponent::~SimpleListenComponent()
@@ -51,6 +80,7 @@ void SimpleListenComponent::resized()
 {
     positionLabel->setBounds (5, 5, 100, 25);
     lengthLabel->setBounds (getWidth() - 105, 5, 100, 25);
+    playButton->setBounds (getWidth() / 2 - 40, 5, 80, 24);
     positionSlider->setBounds (5, 30, getWidth() - 10, 25);
 }
 

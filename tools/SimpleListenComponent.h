@@ -20,6 +20,11 @@ public:
     void resized() override;
 
     AudioDataPlayer& getPlayer() noexcept { return *player; }
+    // Stops the sound where it is, or plays on from there (from the start
+    // when it had played to the end).
+    void togglePlaying();
+    bool isPlaying() const;
+    TextButton& getPlayButton() noexcept { return *playButton; }
 
     enum class EntryStatus
     {
@@ -46,6 +51,7 @@ private:
 
     std::unique_ptr<Label> positionLabel, lengthLabel;
     std::unique_ptr<Slider> positionSlider;
+    std::unique_ptr<TextButton> playButton;
     std::unique_ptr<AudioDataPlayer> player;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimpleListenComponent)

@@ -42,6 +42,21 @@ TEST (CourseManagerListen, PlaysThePackageAudioOnTheSinkAndCloses)
     ASSERT_NE (listen.getComponent(), nullptr);
     EXPECT_NEAR (dynamic_cast<SimpleListenComponent*> (listen.getComponent())->getPlayer().getTransport().getLengthInSeconds(), 1.0, 0.01);
 
+    // Its button stops the sound where it is, and plays on from there.
+    auto* box = dynamic_cast<SimpleListenComponent*> (listen.getComponent());
+    EXPECT_TRUE (box->isPlaying());
+    box->getPlayButton().triggerClick();
+    runMessageLoopUntil ([&] { return ! box->isPlaying(); }, 5000);
+    EXPECT_FALSE (box->isPlaying());
+    EXPECT_EQ (box->getPlayButton().getButtonText(), "Play");
+    const auto stoppedAt = box->getPlayer().getTransport().getCurrentPosition();
+    runMessageLoopUntil ([] { return false; }, 300);
+    ASSERT_NE (listen.getComponent(), nullptr) << "a stopped box stays";
+    EXPECT_EQ (box->getPlayer().getTransport().getCurrentPosition(), stoppedAt);
+    box->getPlayButton().triggerClick();
+    runMessageLoopUntil ([&] { return box->isPlaying(); }, 5000);
+    EXPECT_EQ (box->getPlayButton().getButtonText(), "Stop");
+
     // It goes by itself once the second of audio has played.
     EXPECT_TRUE (runMessageLoopUntil ([&] { return listen.getComponent() == nullptr; }, 60000));
     const auto recorded = recorder.stopWhenQuiet();
