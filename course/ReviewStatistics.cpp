@@ -3,6 +3,8 @@
 #include "course/CourseIds.h"
 #include "course/FsrsMemory.h"
 #include "course/ReviewSchedule.h"
+#include "course/CourseFiles.h"
+#include "base/SystemData.h"
 
 #include <cmath>
 
@@ -39,6 +41,27 @@ ReviewStatistics ReviewStatistics::fromHistory (const std::vector<ReviewHistory:
     {
         ++stats.streak;
         day -= RelativeTime::days (1);
+    }
+
+    return stats;
+}
+
+ReviewStatistics ReviewStatistics::ofLibrary (Time now, StringArray* skipped)
+{
+    auto stats = fromHistory (ReviewHistory (ReviewHistory::getLibraryFile()).read(), now);
+    const auto folder = SystemData::getCourseFolder();
+
+    if (folder.isDirectory())
+    {
+        for (auto& package : folder.findChildFiles (File::findFiles | File::ignoreHiddenFiles, false, "*.mvx"))
+        {
+            String error;
+
+            if (auto xml = CourseFiles::readPackageXml (package, &error))
+                stats.addCourse (*xml, now);
+            else if (skipped != nullptr)
+                skipped->add (package.getFileName() + ": " + error);
+        }
     }
 
     return stats;

@@ -27,6 +27,11 @@ struct ReviewStatistics
     static ReviewStatistics fromHistory (const std::vector<ReviewHistory::Entry>&, Time now);
     void addCourse (const XmlElement& course, Time now);
 
+    // The library's: its review history and every course package in it.
+    // Packages that can't be read are left out; `skipped` (if given) gets
+    // their names with the reason.
+    static ReviewStatistics ofLibrary (Time now, StringArray* skipped = nullptr);
+
     String toText() const;
     String toJson() const;
 

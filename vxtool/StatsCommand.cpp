@@ -1,7 +1,4 @@
 #include "vxtool/Commands.h"
-#include "base/SystemData.h"
-#include "course/CourseFiles.h"
-#include "course/ReviewHistory.h"
 #include "course/ReviewStatistics.h"
 
 // The numbers of the progress pictures: the review history's days, streak
@@ -17,23 +14,12 @@ int runStatsCommand (const StringArray& args)
         return 2;
     }
 
-    const auto now = Time::getCurrentTime();
-    auto stats = ReviewStatistics::fromHistory (ReviewHistory (ReviewHistory::getLibraryFile()).read(), now);
-    const auto folder = SystemData::getCourseFolder();
+    StringArray skipped;
+    const auto stats = ReviewStatistics::ofLibrary (Time::getCurrentTime(), &skipped);
 
-    if (folder.isDirectory())
-    {
-        for (auto& package : folder.findChildFiles (File::findFiles | File::ignoreHiddenFiles, false, "*.mvx"))
-        {
-            String error;
-
-            // An unreadable package is left out and named.
-            if (auto xml = CourseFiles::readPackageXml (package, &error))
-                stats.addCourse (*xml, now);
-            else
-                printErr ("vxtool: skipped " + package.getFileName() + ": " + error);
-        }
-    }
+    // An unreadable package is left out and named.
+    for (auto& s : skipped)
+        printErr ("vxtool: skipped " + s);
 
     printOut (json ? stats.toJson() : stats.toText().trimEnd());
     return 0;

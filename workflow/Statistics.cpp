@@ -2,6 +2,8 @@
 #include "base/Dialogs.h"
 #include "base/SystemData.h"
 #include "course/CourseDates.h"
+#include "course/ReviewStatistics.h"
+#include "tools/StatisticsPictures.h"
 
 #include <cmath>
 
@@ -99,5 +101,13 @@ Statistics::Counters Statistics::readCounters (SystemData& systemSettings, Time 
 void Statistics::showStatisticsBox (SystemData& settings)
 {
     const auto counters = readCounters (settings);
-    Dialogs::showMessage (MessageBoxIconType::InfoIcon, getTitle (counters), getMessage (counters));
+
+    // The counters, then the pictures of the review history and of the
+    // library's due dates, in a window titled as the box was.
+    DialogWindow::LaunchOptions options;
+    Dialogs::prepareDialogOptions (options, getTitle (counters),
+                                   new StatisticsPictures (ReviewStatistics::ofLibrary (counters.now), counters.now,
+                                                           getMessage (counters)));
+    options.resizable = false;
+    Dialogs::runModalDialog (options);
 }

@@ -41,6 +41,7 @@ public:
     // today and written again as today's date.
     static Counters readCounters (SystemData& settings, Time now = Time::getCurrentTime());
 
-    // Shows the statistics box of the settings' counters.
+    // Shows the statistics window: the settings' counters and the pictures
+    // of the library's progress (StatisticsPictures), titled getTitle.
     static void showStatisticsBox (SystemData& settings);
 };

@@ -152,9 +152,8 @@ TEST (InterfacePhotographs, MenusDialogsAndBoxesInChinese)
             savePicture (box, folder + "file-chooser.png");
         }
 
-        // The statistics box, and the mission as the floating button's tip.
-        Statistics::showStatisticsBox (*systemData);
-        ASSERT_EQ (boxes.pictures.size(), 1);
+        // The mission as the floating button's tip (the statistics window
+        // is photographed with its pictures on its own).
 
         TooltipWindow tip (nullptr, 0);
         tip.displayTip ({ 200, 200 }, Statistics::getMissionText (2, true, 12));

@@ -4,6 +4,7 @@
 #include "base/SystemData.h"
 #include "course/CourseDates.h"
 #include "workflow/Statistics.h"
+#include "tools/StatisticsPictures.h"
 
 namespace
 {
@@ -193,7 +194,18 @@ TEST (Statistics, FirstUsingDateThatIsNoPastDateBecomesToday)
 TEST (Statistics, BoxShowsTheSettingsCounters)
 {
     ScopedServices services;
-    ScriptedResponder boxes;
+
+    // The window's content goes with the window: its text is read while asked.
+    struct Responder : public ScriptedResponder
+    {
+        int answer (const Dialogs::Request& r) override
+        {
+            if (auto* pictures = dynamic_cast<StatisticsPictures*> (r.content))
+                shownText = pictures->getCountersText();
+            return ScriptedResponder::answer (r);
+        }
+        String shownText;
+    } boxes;
     auto& settings = systemData->getProperties();
     settings.setValue ("TotalReviewSentences", 123);
     settings.setValue ("TotalReviewTime", 600);
@@ -201,10 +213,10 @@ TEST (Statistics, BoxShowsTheSettingsCounters)
 
     Statistics::showStatisticsBox (*systemData);
 
+    // A window titled as the box was, the counters' lines above the pictures.
     ASSERT_EQ (boxes.requests.size(), 1u);
-    EXPECT_EQ (boxes.last().kind, Dialogs::Kind::message);
-    EXPECT_EQ (boxes.last().icon, MessageBoxIconType::InfoIcon);
+    EXPECT_EQ (boxes.last().kind, Dialogs::Kind::modalDialog);
     EXPECT_EQ (boxes.last().title, "Current level: +1");
-    EXPECT_TRUE (boxes.last().text.startsWith ("Total unfamiliar sentences learned: 123\r\nTotal days: 1\r\n"));
-    EXPECT_TRUE (boxes.last().text.endsWith ("Daily average review time: 0 hours 10 minutes "));
+    EXPECT_TRUE (boxes.shownText.startsWith ("Total unfamiliar sentences learned: 123\r\nTotal days: 1\r\n")) << boxes.shownText;
+    EXPECT_TRUE (boxes.shownText.endsWith ("Daily average review time: 0 hours 10 minutes ")) << boxes.shownText;
 }
