@@ -64,6 +64,12 @@ SystemSetupPanel::SystemSetupPanel()
             {
                 auto* c = comboBoxes.add (new ComboBox());
                 c->addListener (this);
+
+                // Items named in their own scripts (the languages) are drawn
+                // in a typeface that has all of them.
+                if (! row.translateItems)
+                    c->getProperties().set (VxLookAndFeel::itemsInOwnScripts, true);
+
                 control = c;
                 break;
             }

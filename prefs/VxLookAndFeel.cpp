@@ -40,8 +40,16 @@ Font VxLookAndFeel::getLabelFont (Label& label)
 
 Font VxLookAndFeel::getComboBoxFont (ComboBox& box)
 {
-    return InterfaceTypeface::fontForText (InterfaceTypeface::getDefaultFont().withHeight (jmin (15.0f, (float) box.getHeight() * 0.85f)),
-                                           box.getText());
+    const auto font = InterfaceTypeface::getDefaultFont().withHeight (jmin (15.0f, (float) box.getHeight() * 0.85f));
+
+    if (! box.getProperties()[itemsInOwnScripts])
+        return font;
+
+    String items;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        items << box.getItemText (i);
+
+    return InterfaceTypeface::fontForText (font, items);
 }
 
 void VxLookAndFeel::refreshDefaultTypefaceFonts (Component& root)

@@ -26,7 +26,10 @@ public:
     // the interface typeface by its name: text drawn under a placeholder
     // name could reuse glyphs drawn in the face of the language before.
     Font getLabelFont (Label&) override;
+    // A box with the property `itemsInOwnScripts` (items each in its own
+    // script, as the languages are) takes a typeface that draws them all.
     Font getComboBoxFont (ComboBox&) override;
+    static inline const Identifier itemsInOwnScripts { "vxItemsInOwnScripts" };
 
     // The program's own alert sound at the mixer's volume (JUCE's on Linux
     // writes a bell character to the terminal).

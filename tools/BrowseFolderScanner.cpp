@@ -29,9 +29,9 @@ BrowseFolderScanner::Listing BrowseFolderScanner::list (const File& folder, cons
         const auto& file = item.getFile();
         const bool isFolder = item.isDirectory();
 
-        // A name that is not valid UTF-8 comes out of the framework changed
-        // and names nothing: such files are listed from their bytes below.
-        if (! isFolder && ! file.exists())
+        // A name that is not valid UTF-8 can't be shown (or comes out of the
+        // framework changed): such files are listed from their bytes below.
+        if (! isFolder && (! file.exists() || ! isText (file.getFileName())))
             continue;
 
         // Hidden by name on every system, whatever the file system says.
@@ -59,6 +59,12 @@ BrowseFolderScanner::Listing BrowseFolderScanner::list (const File& folder, cons
     std::sort (listing.entries.begin(), listing.entries.end(), comesBefore);
     listing.found = true;
     return listing;
+}
+
+bool BrowseFolderScanner::isText (const String& name)
+{
+    const std::string bytes (name.toRawUTF8());
+    return decodeFileName (bytes.c_str()).toStdString() == bytes;
 }
 
 String BrowseFolderScanner::decodeFileName (const char* bytes)

@@ -45,6 +45,8 @@ public:
     // A file name as the file system stores it (bytes), as shown: UTF-8
     // where it is valid, each byte that is not as U+FFFD.
     static String decodeFileName (const char* bytes);
+    // Whether a name's bytes are valid UTF-8 (decodeFileName changes nothing).
+    static bool isText (const String& name);
 
     // Where a file whose name is not valid UTF-8 is opened: a link named as
     // shown (decodeFileName), in a folder of its own under `aliasRoot`, to

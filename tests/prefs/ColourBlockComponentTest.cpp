@@ -41,6 +41,7 @@ TEST (ColourSelectorWithPreset, AClickOnASwatchPicksItsColour)
     ScopedServices services;
     ColourSelectorWithPreset selector;
     selector.setSize (400, 380);
+    selector.setVisible (true);
     selector.setCurrentColour (Colour (0xff123456));
 
     for (int index : { 2, 0, 23, 9 })

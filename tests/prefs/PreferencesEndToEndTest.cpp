@@ -353,8 +353,10 @@ TEST (PreferencesEndToEnd, LanguageChangesRelabelEverythingWithoutEmptyBoxes)
                 {
                     EXPECT_TRUE (drawsEveryCharacter (look.getLabelFont (*label), label->getText())) << label->getText();
 
-                    // A choice box shows its text in the typeface of the language.
-                    if (dynamic_cast<ComboBox*> (&parent) != nullptr)
+                    // A choice box shows its text in the typeface of the language
+                    // (the list of languages in one that draws each in its script).
+                    if (auto* box = dynamic_cast<ComboBox*> (&parent); box != nullptr
+                                                                       && ! box->getProperties()[VxLookAndFeel::itemsInOwnScripts])
                     {
                         EXPECT_EQ (look.getLabelFont (*label).getTypefaceName(),
                                    InterfaceTypeface::getDefaultFont().getTypefaceName()) << label->getText();
