@@ -222,3 +222,36 @@ TEST (TranscriptInWindow, WordTimesTravelWithPackagesAndCourseware)
                    ->getChildElement (1)->getStringAttribute (TranscriptSentences::WordTimes),
                "100:5000 6000:22049");
 }
+
+// A word played alone (the replay of a wrong word) starts at the word and
+// stops once its end has played: the sentence doesn't play on to its end,
+// and the current sentence stays.
+TEST (TranscriptInWindow, AWordPlayedAloneStopsAtItsEnd)
+{
+    ScopedServices services (true);
+    const auto xmlFile = makeTestCourse (SystemData::getTempFolder(), "2026-0101-1200-00",
+                                         { { "0", "132299", "One two three four." }, { "132300", "264599", "Five six." } },
+                                         0, 264600);
+    auto xml = XmlDocument::parse (xmlFile);
+    ASSERT_NE (xml, nullptr);
+    xml->getChildElement (0)->setAttribute (TranscriptSentences::WordTimes, "4410:22050 26460:44100 52920:88200 92610:130000");
+    ASSERT_TRUE (xml->writeTo (xmlFile));
+
+    MainComponent main;
+    main.setSize (1000, 700);
+    auto& controller = main.getController();
+    ASSERT_TRUE (controller.openCourse (xmlFile));
+
+    controller.getModel().sentenceWordPlayRequested (controller.getModel().getPageSentences()[0], 1, true);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return controller.getPlayer().isPlaying(); }, 10000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! controller.isPlaybackActive(); }, 20000));
+
+    // Stopped past the word's end (1.0 s into the sentence), well before the
+    // sentence's (3.0 s).
+    const double stoppedAt = controller.getPlayer().getTransport().getCurrentPosition();
+    EXPECT_GE (stoppedAt, 1.0);
+    EXPECT_LT (stoppedAt, 2.9);
+    EXPECT_EQ (controller.getModel().getCurrentIndex(), 0);
+    EXPECT_EQ (controller.getLitWord(), -1) << "the light goes out with the sound";
+    controller.closeCourse();
+}
