@@ -2,7 +2,7 @@
 
 #include "base/JuceHeader.h"
 
-// The fixed IDs of the main window's commands (0x2001 to 0x204A). Keys, the
+// The fixed IDs of the main window's commands (0x2001 to 0x204C). Keys, the
 // function-zone buttons, the system menu and the sentence menu all reach
 // them through the process-wide command manager.
 namespace CommandIds
@@ -66,9 +66,12 @@ namespace CommandIds
         speedFaster,
         speedNormal,
         exportSubtitles,
-        exportAnkiDeck
+        exportAnkiDeck,
+        pasteTranscript,
+        newCourseWithTranscript
     };
 
     static_assert (undo == 8226 && playStop == 8246 && pagesArrange == 8261 && speedNormal == 8264
-                   && exportSubtitles == 0x2049 && exportAnkiDeck == 0x204A, "the IDs are fixed");
+                   && exportSubtitles == 0x2049 && exportAnkiDeck == 0x204A
+                   && pasteTranscript == 0x204B && newCourseWithTranscript == 0x204C, "the IDs are fixed");
 }

@@ -2,9 +2,7 @@
 // the recording and turned into the course's sentences.
 #include "course/CourseImporter.h"
 #include "course/SubtitleFiles.h"
-#include "course/SpeechSamples.h"
-#include "course/TranscriptAligner.h"
-#include "course/TranscriptSentences.h"
+#include "course/TranscriptCourse.h"
 #include "course/TranscriptText.h"
 #include "base/Globals.h"
 
@@ -42,34 +40,25 @@ void CourseImporter::readTranscript (const File& transcript, XmlElement& course)
         return;
     }
 
-    SpeechSamples speech (*audio, sourceLength);
-    StringArray english;
+    const auto outcome = TranscriptCourse::align (sentences, *audio, sourceLength, course, transcriptProgress, transcriptStop);
 
-    for (auto& s : sentences)
-        english.add (s.english);
-
-    TranscriptAligner aligner;
-    const auto alignment = aligner.align (
-        english, [&] (int64 start, int count, int16* dest) { speech.read (start, count, dest); },
-        speech.getNumSamples(), transcriptProgress, transcriptStop);
-
-    if (alignment.cancelled)
+    if (outcome.cancelled)
     {
         transcriptCancelled = true;
         return;
     }
 
-    if (alignment.error.isNotEmpty())
+    if (outcome.error.isNotEmpty())
     {
-        notices.add (unusable + "\r\n\r\n" + alignment.error);
+        notices.add (unusable + "\r\n\r\n" + outcome.error);
         return;
     }
 
-    const auto report = TranscriptSentences::addToCourse (sentences, alignment, sourceSampleRate, sourceLength, course);
+    const auto& report = outcome.report;
 
     if (report.sentences == 0)
         notices.add (unusable + "\r\n\r\n" + TRANS ("None of its sentences was found in the recording."));
     else if (report.uncertain > 0)
         notices.add (TRANS ("Sentences whose times are uncertain (the text and the recording may differ):") + " "
-                     + String (report.uncertain));
+                     + TranscriptCourse::describeNumbers (report.uncertainIndices));
 }

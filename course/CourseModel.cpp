@@ -1,4 +1,5 @@
 #include "course/CourseModel.h"
+#include "course/TranscriptSentences.h"
 #include "course/CourseModelSupport.h"
 #include "course/AutoSplitParser.h"
 #include "course/CourseAudioReader.h"
@@ -218,6 +219,7 @@ void CourseModel::createSentenceComponents (int index)
     card->setNeedReview (unfamiliar);
     card->addListener (this);
     pageSentences.insert (index, card);
+    showWordTiming (index);
 }
 
 //==============================================================================
@@ -538,6 +540,10 @@ void CourseModel::valueTreePropertyChanged (ValueTree& tree, const Identifier& p
     {
         thumb->setEndSample (CourseValues::readPosition (tree[EndSamples]));
         card->setEndSample (CourseValues::readPosition (tree[EndSamples]));
+    }
+    else if (property == TranscriptSentences::WordTimes || property == TranscriptSentences::TimingUncertain)
+    {
+        showWordTiming (index);
     }
     else if (property == EnglishText || property == ChineseText)
     {

@@ -2,6 +2,7 @@
 
 #include "base/JuceHeader.h"
 #include "views/SentenceComponent.h"
+#include "views/SentenceWords.h"
 
 class CourseAudioReader;
 
@@ -58,6 +59,9 @@ public:
         virtual void reviewNextDueCourse() {}
         // Review: the learner chose interpret training on the current sentence.
         virtual void interpretCurrentSentence() {}
+        // Plays the current sentence from fromSeconds into it; with
+        // toSeconds >= 0 only up to there (one word), and then it stops.
+        virtual void playCurrentSentencePart (double fromSeconds, double toSeconds) { ignoreUnused (fromSeconds, toSeconds); }
     };
 
     // Sentence states of getSentenceState.
@@ -252,6 +256,10 @@ public:
     void sentenceReviewed (SentenceComponent* card, bool counted) override;
     void sentenceReviewFailed (SentenceComponent* card) override;
     void sentenceJoinReviewRequested (SentenceComponent* card) override;
+    void sentenceWordPlayRequested (SentenceComponent* card, int word, bool alone) override;
+
+    // The word times of sentence index (empty without them).
+    SentenceWords getSentenceWords (int index) const;
 
     //==============================================================================
     // ValueTree::Listener: every change of the tree, also by undo and redo.
@@ -278,6 +286,9 @@ private:
     // Makes a sentence current, cues it from its start and scrolls both
     // views to it.
     void makeCurrentAndShow (int index);
+    // The strip block of sentence index shows its word times and whether
+    // they are uncertain.
+    void showWordTiming (int index);
     // Brings both components of a sentence back to the tree's positions
     // (after an edge move that the limits held back).
     void syncSentenceComponents (int index);

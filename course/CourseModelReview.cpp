@@ -1,4 +1,5 @@
 #include "course/CourseModel.h"
+#include "course/TranscriptSentences.h"
 #include "course/CourseModelSupport.h"
 #include "course/AutoSplitParser.h"
 #include "course/CourseDates.h"
@@ -297,6 +298,12 @@ bool CourseModel::prepareForReview (const File& reviewXml)
     {
         setSentenceProperty (i, StartSamples, toPosition ((double) spans[(size_t) i].start), false);
         setSentenceProperty (i, EndSamples, toPosition ((double) spans[(size_t) i].end), false);
+
+        // The words keep their places in the sentence at the render rate.
+        if (const auto words = courseTree.getChild (i)[TranscriptSentences::WordTimes].toString(); ratio != 1.0 && words.isNotEmpty())
+            setSentenceProperty (i, TranscriptSentences::WordTimes,
+                                 TranscriptSentences::scaleWordTimes (words, ratio, spans[(size_t) i].end - spans[(size_t) i].start + 1),
+                                 false);
 
         if ((bool) courseTree.getChild (i)[NeedReview])
         {

@@ -118,10 +118,13 @@ String ExAudioFileReader::lrcTimeToSamples (const String& tag) const
     return importer.lrcTimeToSamples (tag);
 }
 
-bool ExAudioFileReader::importAudioFile (const File& source)
+bool ExAudioFileReader::importAudioFile (const File& source, const File& transcript)
 {
     const auto tempFolder = SystemData::getTempFolder();
     ExAudioFileReader reader (source, CourseFiles::makeDateStamp (true), tempFolder);
+
+    if (transcript != File())
+        reader.setTranscriptFile (transcript);
 
     if (reader.runImport (true))
         return true;

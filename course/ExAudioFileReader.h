@@ -31,8 +31,11 @@ public:
 
     // Imports a file into the temp folder under a new date-time course
     // name; on failure the temp folder is deleted. The caller then loads
-    // the temp folder's course XML.
-    static bool importAudioFile (const File& source);
+    // the temp folder's course XML. A transcript given is aligned to the
+    // recording instead of the files beside it.
+    static bool importAudioFile (const File& source, const File& transcript = {});
+
+    void setTranscriptFile (const File& file) { importer.setTranscriptFile (file); }
 
 private:
     // The files are built in a hidden staging folder and moved into the

@@ -1,4 +1,5 @@
 #include "course/TranscriptSentences.h"
+#include "views/SentenceWords.h"
 #include "course/CourseIds.h"
 #include "base/SafeXml.h"
 
@@ -181,6 +182,7 @@ TranscriptSentences::Report TranscriptSentences::addToCourse (const std::vector<
         {
             sentence->setAttribute (TimingUncertain, 1);
             ++report.uncertain;
+            report.uncertainIndices.push_back ((int) made.size() - 1);
         }
 
         if (item.text == nullptr)
@@ -194,19 +196,18 @@ TranscriptSentences::Report TranscriptSentences::addToCourse (const std::vector<
 
 std::vector<std::pair<int64, int64>> TranscriptSentences::parseWordTimes (const String& text)
 {
-    std::vector<std::pair<int64, int64>> times;
+    return SentenceWords::parse (text);
+}
 
-    for (auto& pair : StringArray::fromTokens (text, " ", ""))
+String TranscriptSentences::scaleWordTimes (const String& text, double ratio, int64 newLength)
+{
+    StringArray scaled;
+
+    for (auto& [start, end] : parseWordTimes (text))
     {
-        const auto start = pair.upToFirstOccurrenceOf (":", false, false);
-        const auto end = pair.fromFirstOccurrenceOf (":", false, false);
-
-        if (! pair.containsChar (':') || ! start.containsOnly ("0123456789") || ! end.containsOnly ("0123456789")
-            || start.isEmpty() || end.isEmpty())
-            return {};
-
-        times.push_back ({ start.getLargeIntValue(), end.getLargeIntValue() });
+        auto at = [&] (int64 offset) { return jlimit ((int64) 0, jmax ((int64) 0, newLength), (int64) std::llround ((double) offset * ratio)); };
+        scaled.add (String (at (start)) + ":" + String (at (end)));
     }
 
-    return times;
+    return scaled.joinIntoString (" ");
 }

@@ -28,12 +28,18 @@ public:
         int sentences = 0;
         int uncertain = 0;     // of them, marked uncertain
         int untranscribed = 0; // of them, speech without text
+        std::vector<int> uncertainIndices; // the uncertain ones' places among them, from 0
     };
 
     // Appends the SENTENCE children; none when the alignment found nothing.
     static Report addToCourse (const std::vector<TranscriptText::Sentence>& transcript,
                                const TranscriptAligner::Result& alignment, double sampleRate, int64 length,
                                XmlElement& course);
+
+    // A WordTimes text for the sentence's audio at another sample rate
+    // (newRate / oldRate = ratio), kept within its new length; empty for a
+    // malformed one.
+    static String scaleWordTimes (const String& text, double ratio, int64 newLength);
 
     // A WordTimes text as (start, end) pairs; empty when it is malformed.
     static std::vector<std::pair<int64, int64>> parseWordTimes (const String& text);

@@ -121,6 +121,50 @@ void TextLabel::mouseUp (const MouseEvent& e)
         Label::mouseUp (e);
 }
 
+void TextLabel::setLitWord (int word)
+{
+    if (word != litWord)
+    {
+        litWord = word;
+        repaint();
+    }
+}
+
+TextWordBoxes TextLabel::getWordBoxes()
+{
+    auto& lf = getLookAndFeel();
+    const auto font = lf.getLabelFont (*this);
+    const auto area = lf.getLabelBorderSize (*this).subtractedFrom (getLocalBounds());
+    return { getText(), font, area, getJustificationType(),
+             jmax (1, (int) ((float) area.getHeight() / font.getHeight())), getMinimumHorizontalScale() };
+}
+
+int TextLabel::wordAt (Point<float> point)
+{
+    return getWordBoxes().wordAt (point);
+}
+
+void TextLabel::paint (Graphics& g)
+{
+    // The word being spoken: a tint behind it and a line under it, in the
+    // text's own colour.
+    if (litWord >= 0 && ! isBeingEdited())
+    {
+        const auto box = getWordBoxes().getBox (litWord);
+
+        if (! box.isEmpty())
+        {
+            const auto colour = findColour (Label::textColourId);
+            g.setColour (colour.withAlpha (0.2f));
+            g.fillRoundedRectangle (box.expanded (3.0f, 1.0f), 4.0f);
+            g.setColour (colour);
+            g.fillRect (box.getX(), box.getBottom(), box.getWidth(), 2.0f);
+        }
+    }
+
+    Label::paint (g);
+}
+
 TextEditor* TextLabel::createEditorComponent()
 {
     auto* editor = new TextEditorWithMenu (*this);
@@ -305,7 +349,18 @@ void PageSentence::mouseDown (const MouseEvent& e)
 
 void PageSentence::mouseUp (const MouseEvent& e)
 {
+    // A click on a word of the foreign text plays the sentence from there.
+    int word = -1;
+
+    if (e.originalComponent == foreignLabel.get() && ! e.mods.isPopupMenu() && e.mouseWasClicked()
+        && ! foreignLabel->isBeingEdited())
+        word = foreignLabel->wordAt (e.getEventRelativeTo (foreignLabel.get()).position);
+
+    Component::SafePointer<Component> safeThis (this);
     callListeners ([this] (SentenceComponent::Listener& l) { l.sentenceClicked (this, -1); });
+
+    if (safeThis != nullptr && word >= 0)
+        callListeners ([this, word] (SentenceComponent::Listener& l) { l.sentenceWordPlayRequested (this, word, false); });
 
     if (e.mods.isPopupMenu())
         SentenceMenu::show (SentenceMenu::pageSentence);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/SentenceComponent.h"
+#include "views/TextWordBoxes.h"
 
 class PageSentence;
 
@@ -50,6 +51,16 @@ public:
 
     void mouseDown (const MouseEvent&) override;
     void mouseUp (const MouseEvent&) override;
+    void paint (Graphics&) override;
+
+    // Lights word `word` of the text (counted between white space from 0)
+    // while it is spoken; -1: none.
+    void setLitWord (int word);
+    int getLitWord() const noexcept { return litWord; }
+    // Where the words are drawn, and the one at a point of the label (-1:
+    // none).
+    TextWordBoxes getWordBoxes();
+    int wordAt (Point<float> point);
 
 protected:
     TextEditor* createEditorComponent() override;
@@ -58,6 +69,7 @@ protected:
 
 private:
     PageSentence& ownerSentence;
+    int litWord = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextLabel)
 };
@@ -102,6 +114,10 @@ public:
 
     // Fonts and colours of the texts from the settings.
     void applyTextStyle() override;
+
+    // Lights the word of the foreign text being spoken (-1: none).
+    void setLitWord (int word) { foreignLabel->setLitWord (word); }
+    int getLitWord() const noexcept { return foreignLabel->getLitWord(); }
 
     void labelTextChanged (Label* label) override;
 

@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "base/Globals.h"
 #include "base/SystemData.h"
+#include "views/SentenceWords.h"
 
 
 //==============================================================================
@@ -37,6 +38,14 @@ void TransTextEditor::mouseUp (const MouseEvent& e)
 void TransTextEditor::mouseDoubleClick (const MouseEvent&)
 {
     ownerSentence.openForTyping();
+}
+
+bool TransTextEditor::keyPressed (const KeyPress& key)
+{
+    if (key == replayWrongWordKey() && ownerSentence.replayWrongWord())
+        return true;
+
+    return TextEditor::keyPressed (key);
 }
 
 //==============================================================================
@@ -256,9 +265,25 @@ void ReviewSentence::reportReviewed (bool counted)
     callListeners ([this, counted] (SentenceComponent::Listener& l) { l.sentenceReviewed (this, counted); });
 }
 
+bool ReviewSentence::replayWrongWord()
+{
+    if (wrongWord < 0)
+        return false;
+
+    const int word = wrongWord;
+    callListeners ([this, word] (SentenceComponent::Listener& l) { l.sentenceWordPlayRequested (this, word, true); });
+    return true;
+}
+
 void ReviewSentence::checkAnswer()
 {
-    const auto verdict = answer.check (foreignLabel->getText(), answerEditor->getText(), isTypedReviewCounted());
+    const auto reference = foreignLabel->getText();
+    const auto verdict = answer.check (reference, answerEditor->getText(), isTypedReviewCounted());
+    const bool right = verdict.outcome == ReviewAnswer::Outcome::right
+                       || verdict.outcome == ReviewAnswer::Outcome::rightAfterTheTries;
+    // Where typed and reference part, they agree on the words before: the
+    // reference word there is the one to hear again.
+    wrongWord = right ? -1 : SentenceWords::wordOfCharacter (reference.trim(), jmax (0, verdict.firstWrong));
 
     switch (verdict.outcome)
     {

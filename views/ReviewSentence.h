@@ -19,6 +19,10 @@ public:
     void mouseDown (const MouseEvent&) override;
     void mouseUp (const MouseEvent&) override;
     void mouseDoubleClick (const MouseEvent&) override;
+    // Ctrl+R replays the word the last checked answer got wrong.
+    bool keyPressed (const KeyPress&) override;
+
+    static KeyPress replayWrongWordKey() { return KeyPress ('r', ModifierKeys::commandModifier, 0); }
 
 private:
     friend class ReviewSentence;
@@ -65,6 +69,13 @@ public:
     // next separator character), or the single character there.
     void markFirstDifference (int from);
 
+    // The word of the foreign text (counted between white space from 0) at
+    // which the last checked answer went wrong; -1 before any wrong answer
+    // and after a right one.
+    int getWrongWord() const noexcept { return wrongWord; }
+    // Plays that word alone; false when there is none.
+    bool replayWrongWord();
+
     int getTriesLeft() const noexcept { return answer.getTriesLeft(); }
     int getWrongTries() const noexcept { return answer.getWrongTries(); }
 
@@ -88,6 +99,7 @@ private:
     std::unique_ptr<TextButton> interpretButton;
     ReviewAnswer answer;
     bool isDue = false;
+    int wrongWord = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReviewSentence)
 };

@@ -33,6 +33,12 @@ public:
         // The card's own sentence joins the review (an exercise was made of
         // it); nothing when it is already in it.
         virtual void sentenceJoinReviewRequested (SentenceComponent* card) = 0;
+        // The card's sentence plays from word `word` of its foreign text
+        // (counted between white space from 0); alone: only that word.
+        virtual void sentenceWordPlayRequested (SentenceComponent* card, int word, bool alone)
+        {
+            ignoreUnused (card, word, alone);
+        }
     };
 
     SentenceComponent (AudioThumbnail& thumbnail, int startSample, int endSample);

@@ -84,6 +84,62 @@ void ThumbSentence::paint (Graphics& g)
 
     for (float y = 0.5f; y < bottom; y += 8.0f)
         g.fillRect (Rectangle<float> (x, y, 2.0f, jmin (4.0f, bottom - y)));
+
+    paintWordTiming (g, w, h);
+}
+
+void ThumbSentence::setWordTiming (const SentenceWords& newWords, bool timingUncertain)
+{
+    words = newWords;
+    uncertain = timingUncertain;
+    repaint();
+}
+
+void ThumbSentence::paintWordTiming (Graphics& g, int w, int h)
+{
+    if (uncertain)
+    {
+        // An orange band with a question mark: the text and the recording
+        // may not match here.
+        g.setColour (Colour (0xffe8901c));
+        g.fillRect (0, 0, w, 5);
+        g.fillRect (0, h - 3, w, 3);
+
+        if (w >= 16)
+        {
+            g.setFont (Font (14.0f, Font::bold));
+            g.drawText ("?", 3, 5, 12, 16, Justification::centred, false);
+        }
+    }
+
+    const double length = (double) endSample - startSample;
+
+    if (words.isEmpty() || length <= 0.0)
+        return;
+
+    const auto clip = g.getClipBounds();
+    Colour tick = systemData != nullptr ? systemData->dotLineColour : Colours::white;
+    g.setColour (tick.withAlpha (0.75f));
+    int lastX = -minimumTickSpacing;
+
+    // A tick at the top and the bottom where each word starts; ticks closer
+    // than minimumTickSpacing to the last one drawn are left out, so at low
+    // zoom there are none at all inside a sentence.
+    for (int i = 0; i < words.size(); ++i)
+    {
+        const int x = (int) std::floor ((double) words.getWord (i).getStart() / length * w);
+
+        if (x - lastX < minimumTickSpacing || x <= 1 || x >= w - 3)
+            continue;
+
+        lastX = x;
+
+        if (x < clip.getX() - 1 || x > clip.getRight() + 1)
+            continue;
+
+        g.fillRect (x, uncertain ? 5 : 0, 1, 6);
+        g.fillRect (x, h - 6 - (uncertain ? 3 : 0), 1, 6);
+    }
 }
 
 void ThumbSentence::resized()

@@ -2,6 +2,7 @@
 
 #include "views/SentenceComponent.h"
 #include "views/ComponentEdgeDrager.h"
+#include "views/SentenceWords.h"
 
 // A sentence as a block of the waveform strip. A click picks it or seeks in
 // it, a drag shows the position under the mouse, a double-click splits it;
@@ -16,6 +17,16 @@ public:
     // Also shows or hides the edge handles.
     void setSelected (bool shouldBeSelected) override;
     void setNeedReview (bool shouldNeedReview) override;
+
+    // The sentence's word times (ticks where words start, once the strip is
+    // zoomed in far enough to tell them apart) and whether its times are
+    // uncertain (a band along the block's top).
+    void setWordTiming (const SentenceWords& words, bool timingUncertain);
+    const SentenceWords& getWords() const noexcept { return words; }
+    bool isTimingUncertain() const noexcept { return uncertain; }
+
+    // The least distance in pixels between two word ticks that are drawn.
+    static constexpr int minimumTickSpacing = 6;
 
     ComponentEdgeDrager& getLeftEdge() const noexcept { return *leftEdge; }
     ComponentEdgeDrager& getRightEdge() const noexcept { return *rightEdge; }
@@ -35,12 +46,15 @@ public:
 
 private:
     void endEdgeDrag();
+    void paintWordTiming (Graphics&, int w, int h);
 
     std::unique_ptr<ComponentEdgeDrager> leftEdge;
     std::unique_ptr<ComponentEdgeDrager> rightEdge;
     int dragOrigin = 0;
     bool savedEffOtherWhenAdjust = true;
     bool edgeDragActive = false;
+    SentenceWords words;
+    bool uncertain = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThumbSentence)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "course/CourseModel.h"
+#include "course/TranscriptText.h"
 #include "audio/AudioSentencesPlayer.h"
 #include "audio/LoopController.h"
 #include "tools/NoteEditor.h"
@@ -101,6 +102,27 @@ public:
     //==============================================================================
     // The learning and review cycle (the command center calls these).
     bool chooseAndOpenFile();
+    // "Paste transcript": asks for the text of the recording, aligns the
+    // recording to it behind a progress window and puts its sentences in
+    // place of the course's (asking first when they hold the learner's
+    // texts or marks). False when nothing changed.
+    bool pasteTranscript();
+    // Replaces the open course's sentences with the transcript's, aligned
+    // to its recording behind a progress window; false when nothing changed.
+    bool replaceSentencesWithTranscript (const std::vector<TranscriptText::Sentence>& transcript);
+    // The open dialog's "with transcript…": a recording, then its transcript
+    // file; imports and opens them.
+    bool chooseAndOpenWithTranscript();
+    // Tells the learner (status bar and a box) which sentences an alignment
+    // found uncertain (indices from 0; nothing for none).
+    void tellUncertainSentences (const std::vector<int>& indices);
+    // Lights the word of the current sentence spoken at `seconds` into it
+    // on its card (negative: none); a card whose text has another count of
+    // words than its word times lights nothing. The play cursor's timer
+    // calls it while a sentence plays.
+    void lightSpokenWord (double seconds);
+    // The word of the current sentence lit on its card (-1: none).
+    int getLitWord() const noexcept { return litWord; }
     void archiveCourse();
     void finishReview();
     void giveUpCourse();
@@ -196,6 +218,7 @@ public:
     void dueSentenceAnswered() override;
     void reviewNextDueCourse() override;
     void interpretCurrentSentence() override;
+    void playCurrentSentencePart (double fromSeconds, double toSeconds) override;
 
     //==============================================================================
     // AudioSentencesPlayer::Listener
@@ -278,6 +301,10 @@ private:
 
     SentenceMoveGatherer stepMoves;
     bool stepRoundScheduled = false;
+    // Where a part of the sentence (a word played alone) stops; negative
+    // while the sentence plays to its end.
+    double partEndSeconds = -1.0;
+    int litWord = -1, litSentence = -1;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CourseController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CourseController)

@@ -9,6 +9,7 @@
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
 #include "course/ExAudioFileReader.h"
+#include "views/PageSentence.h"
 #include "views/PagesContainer.h"
 #include "views/StripGeometry.h"
 #include "views/ThumbsContainer.h"
@@ -46,6 +47,7 @@ void CourseController::loadCurrentSentence()
 
 void CourseController::loadSentenceIntoPlayer (int index)
 {
+    partEndSeconds = -1.0;
     player->loadSentence (model->createSentenceReader (index).release());
 }
 
@@ -73,6 +75,8 @@ bool CourseController::isPlaybackActive() const
 
 void CourseController::togglePlayback()
 {
+    partEndSeconds = -1.0;
+
     if (isPlaybackActive())
         player->stop();
     else if (player->hasSentence())
@@ -93,6 +97,8 @@ void CourseController::playbackStopped (AudioSentencesPlayer*)
     if (window != nullptr)
         window->showPlaying (false);
 
+    lightSpokenWord (-1.0);
+
     stopTimer (positionTimer);
     stopTimer (intervalTimer);
 }
@@ -101,6 +107,14 @@ void CourseController::playbackFinished (AudioSentencesPlayer*)
 {
     stopTimer (positionTimer);
     stopTimer (intervalTimer);
+    lightSpokenWord (-1.0);
+
+    // A word played alone that ends the sentence: no repetition, no next.
+    if (partEndSeconds >= 0.0)
+    {
+        partEndSeconds = -1.0;
+        return;
+    }
 
     const int index = model->getCurrentIndex();
 
@@ -172,9 +186,60 @@ void CourseController::intervalTimerCallback()
     }
 }
 
+void CourseController::playCurrentSentencePart (double fromSeconds, double toSeconds)
+{
+    if (! model->isCourseOpen())
+        return;
+
+    if (isTimerRunning (intervalTimer))
+        stopTimer (intervalTimer);
+
+    if (! player->hasSentence())
+        loadCurrentSentence();
+
+    partEndSeconds = toSeconds;
+    playSentence (jmax (0.0, fromSeconds));
+}
+
+void CourseController::lightSpokenWord (double seconds)
+{
+    const int index = seconds >= 0.0 ? model->getCurrentIndex() : -1;
+    int word = -1;
+
+    if (index >= 0)
+    {
+        const auto words = model->getSentenceWords (index);
+        auto* card = dynamic_cast<PageSentence*> (model->getPageSentences()[index]);
+
+        if (card != nullptr && words.size() == StringArray::fromTokens (card->getForeignText(), false).size())
+            word = words.wordAt ((int64) (seconds * courseSampleRate));
+    }
+
+    if (index == litSentence && word == litWord)
+        return;
+
+    if (auto* old = dynamic_cast<PageSentence*> (model->getPageSentences()[litSentence]))
+        old->setLitWord (-1);
+
+    if (auto* card = dynamic_cast<PageSentence*> (model->getPageSentences()[index]))
+        card->setLitWord (word);
+
+    litSentence = index;
+    litWord = word;
+}
+
 void CourseController::positionTimerCallback()
 {
     const double seconds = player->getTransport().getCurrentPosition();
+
+    if (partEndSeconds >= 0.0 && seconds >= partEndSeconds)
+    {
+        partEndSeconds = -1.0;
+        player->stop();
+        return;
+    }
+
+    lightSpokenWord (seconds);
     const int x = StripGeometry::secondsToPixels (seconds) + getThumbX (model->getCurrentIndex());
 
     if (strip != nullptr)

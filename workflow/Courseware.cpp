@@ -1,4 +1,5 @@
 #include "workflow/Courseware.h"
+#include "course/TranscriptSentences.h"
 #include "base/SystemData.h"
 #include "course/CourseFolder.h"
 #include "course/CourseDates.h"
@@ -105,6 +106,12 @@ std::unique_ptr<XmlElement> Courseware::makePackageCourse (const ValueTree& cour
     {
         sentence->setAttribute (StartSamples, String (spans[i].start));
         sentence->setAttribute (EndSamples, String (spans[i].end));
+
+        // The words keep their places in the sentence at the new rate.
+        if (ratio != 1.0 && sentence->hasAttribute (TranscriptSentences::WordTimes.toString()))
+            sentence->setAttribute (TranscriptSentences::WordTimes,
+                                    TranscriptSentences::scaleWordTimes (sentence->getStringAttribute (TranscriptSentences::WordTimes.toString()),
+                                                                         ratio, spans[i].end - spans[i].start + 1));
         ++i;
     }
 

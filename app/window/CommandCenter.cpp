@@ -131,6 +131,10 @@ namespace
         { exportSubtitles, "Export subtitles", nullptr, "Course", { 'e', ctrl | shift }, {}, 0, Rule::courseOpen },
         { exportAnkiDeck, "Export to Anki deck...", "Export the sentences with their audio as an Anki deck", "Course",
           { 'a', ctrl | shift }, {}, 0, Rule::courseOpen },
+        { pasteTranscript, "Paste transcript...", "Cut the sentences anew where the sentences of a pasted transcript end",
+          "Course", { 'v', ctrl | shift }, {}, 0, Rule::learning },
+        { newCourseWithTranscript, "New course with transcript...", "Load an audio file and the text spoken in it",
+          "Course", {}, {}, 0, Rule::newCourseAllowed },
     };
 
     const Command* findCommand (CommandID id)
@@ -178,9 +182,9 @@ ApplicationCommandTarget* CommandCenter::getNextCommandTarget()
 
 void CommandCenter::getAllCommands (Array<CommandID>& ids)
 {
-    ids.addArray ({ newCourse, giveUpCourse, joinExitReview, archiveCourse, generateCourseware, reviewCourse,
+    ids.addArray ({ newCourse, newCourseWithTranscript, giveUpCourse, joinExitReview, archiveCourse, generateCourseware, reviewCourse,
                     interpretCurrentSentence, translationCurrentSentence, showOriginalText, replayCurrentSentence,
-                    coursesManager, browseTodaysMobileFolder, rebuildMobileFile, exportSubtitles, exportAnkiDeck, undo, redo,
+                    coursesManager, browseTodaysMobileFolder, rebuildMobileFile, exportSubtitles, exportAnkiDeck, pasteTranscript, undo, redo,
                     autoSplit, manualSplit, merge, removeSentence });
 
     for (CommandID id = startAhead005; id <= endDelayed05; ++id)
@@ -372,6 +376,8 @@ bool CommandCenter::perform (const InvocationInfo& info)
             }
             break;
         case newCourse:          controller.chooseAndOpenFile(); break;
+        case newCourseWithTranscript:  controller.chooseAndOpenWithTranscript(); break;
+        case pasteTranscript:    controller.pasteTranscript(); break;
         case reviewCourse:       controller.openNextDueCourse(); break;
         case playStop:           controller.togglePlayback(); break;
         case sentenceLoop:       toggleLoop (true); break;
@@ -521,9 +527,9 @@ PopupMenu CommandCenter::createSystemMenu()
             menu.addCommandItem (commandManager, id);
     };
 
-    add ({ newCourse, reviewCourse });
+    add ({ newCourse, newCourseWithTranscript, reviewCourse });
     menu.addSeparator();
-    add ({ archiveCourse, giveUpCourse, generateCourseware, exportSubtitles, exportAnkiDeck });
+    add ({ archiveCourse, giveUpCourse, generateCourseware, exportSubtitles, exportAnkiDeck, pasteTranscript });
     menu.addSeparator();
     add ({ rebuildMobileFile, browseTodaysMobileFolder });
     menu.addSeparator();

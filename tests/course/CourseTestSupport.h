@@ -54,10 +54,11 @@ struct StandInController : public CourseModel::Controller
     void dueSentenceAnswered() override { ++dueAnswered; }
     void reviewNextDueCourse() override { ++finishes; }
     void interpretCurrentSentence() override { ++interprets; }
+    void playCurrentSentencePart (double from, double to) override { parts.push_back ({ from, to }); }
 
     void reset()
     {
-        cues.clear(); times.clear(); scrolls.clear(); inserted.clear(); removed.clear(); fields.clear();
+        cues.clear(); times.clear(); scrolls.clear(); inserted.clear(); removed.clear(); fields.clear(); parts.clear();
         loads = stops = layouts = titles = noteIndicators = dueAnswered = finishes = interprets = 0;
     }
 
@@ -66,6 +67,7 @@ struct StandInController : public CourseModel::Controller
     std::vector<std::pair<bool, bool>> scrolls;
     std::vector<int> inserted;
     std::vector<std::pair<int, int>> removed;
+    std::vector<std::pair<double, double>> parts;
     HashMap<int, String> fields;
     int loads = 0, stops = 0, layouts = 0, titles = 0, noteIndicators = 0;
     int dueAnswered = 0, finishes = 0, interprets = 0;

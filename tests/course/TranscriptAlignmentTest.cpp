@@ -525,6 +525,8 @@ TEST (TranscriptAlignment, TellsTheLearnerOfUncertainSentences)
         EXPECT_TRUE (boxes.last().text.startsWith (
             TRANS ("Sentences whose times are uncertain (the text and the recording may differ):")))
             << boxes.last().text;
+        // Their numbers, not just how many.
+        EXPECT_TRUE (boxes.last().text.fromLastOccurrenceOf (":", false, false).contains ("2")) << boxes.last().text;
         EXPECT_EQ (boxes.pictures.size(), 1);
         SystemData::getTempFolder().deleteRecursively();
     }

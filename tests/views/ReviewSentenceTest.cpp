@@ -419,3 +419,75 @@ TEST (CardTextMenu, ClozeMakesOneBlankPerWord)
     EXPECT_EQ (PageSentence::clozeText ("one", "one"), "____");
     EXPECT_EQ (PageSentence::clozeText ("one", "two"), "one");
 }
+
+// After a checked answer the reference word where it went wrong can be heard
+// alone (Ctrl+R in the answer box); a right answer leaves nothing to replay.
+TEST (ReviewSentence, CtrlRReplaysTheWrongWordAlone)
+{
+    struct Case
+    {
+        const char* foreign;
+        const char* typed;
+        int word; // -1: nothing to replay
+    };
+
+    const Case cases[] = {
+        { "The cat sat down.", "The cat sad down.", 2 },
+        { "The cat sat down.", "The cat", 2 },        // stopped short: the next word
+        { "Hello world.", "Hello world", 1 },         // the full stop belongs to the word
+        { "Hello world.", "Hello world. Again", -1 }, // more than the sentence: no word of it
+        { "Hello world.", "Hello world.", -1 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        ReviewCardFixture f (c.foreign, 3);
+        ASSERT_TRUE (f.card->beginAnswer());
+        f.answer (c.typed);
+        EXPECT_EQ (f.card->getWrongWord(), c.word);
+        f.listener.calls.clear();
+
+        const bool handled = f.editor().keyPressed (TransTextEditor::replayWrongWordKey());
+        EXPECT_EQ (handled, c.word >= 0);
+        EXPECT_EQ (f.calls(), c.word >= 0 ? "word " + String (c.word) + " alone" : String());
+    }
+}
+
+// A click on a word of a learning card's foreign text picks the card and
+// plays from that word; a click beside the words only picks the card.
+TEST (ReviewSentence, AClickOnAWordPlaysFromIt)
+{
+    ScopedServices services;
+    AudioThumbnailCache cache { 1 };
+    AudioThumbnail thumbnail { 64, *formatManager, cache };
+    LearnSentence card (thumbnail, 0, 44100);
+    RecordingSentenceListener listener;
+    card.addListener (&listener);
+    card.setForeignText ("Once upon a time.", false);
+    card.setBounds (0, 0, 590, 100);
+
+    auto& label = card.getForeignLabel();
+    const auto boxes = label.getWordBoxes();
+    ASSERT_EQ (boxes.size(), 4);
+
+    for (int word = 0; word < 4; ++word)
+    {
+        listener.calls.clear();
+        const auto at = boxes.getBox (word).getCentre();
+        label.mouseUp (makeMouseEvent (label, at, at));
+        EXPECT_EQ (StringArray (listener.calls.data(), (int) listener.calls.size()).joinIntoString (", "),
+                   "clicked -1, word " + String (word));
+    }
+
+    listener.calls.clear();
+    const Point<float> beside (boxes.getBox (3).getRight() + 60.0f, boxes.getBox (3).getCentreY());
+    label.mouseUp (makeMouseEvent (label, beside, beside));
+    EXPECT_EQ (StringArray (listener.calls.data(), (int) listener.calls.size()).joinIntoString (", "), "clicked -1");
+
+    // A drag is no click.
+    listener.calls.clear();
+    const auto from = boxes.getBox (0).getCentre();
+    label.mouseUp (makeMouseEvent (label, boxes.getBox (1).getCentre(), from));
+    EXPECT_EQ (StringArray (listener.calls.data(), (int) listener.calls.size()).joinIntoString (", "), "clicked -1");
+}

@@ -37,6 +37,10 @@ struct RecordingSentenceListener : public SentenceComponent::Listener
     void sentenceReviewed (SentenceComponent*, bool counted) override { calls.push_back (counted ? "reviewed counted" : "reviewed"); }
     void sentenceReviewFailed (SentenceComponent*) override { calls.push_back ("failed"); }
     void sentenceJoinReviewRequested (SentenceComponent*) override { calls.push_back ("join"); }
+    void sentenceWordPlayRequested (SentenceComponent*, int word, bool alone) override
+    {
+        calls.push_back ("word " + String (word) + (alone ? " alone" : ""));
+    }
 
     std::vector<String> calls;
 };

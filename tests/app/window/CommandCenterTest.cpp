@@ -51,6 +51,7 @@ namespace
     {
         static const std::vector<Expected> table = {
             { 8244, "New course", "Course", { key ('n', ctrl) }, 0, "N" },
+            { 0x204C, "New course with transcript...", "Course", {}, 0, "N" },
             { 8228, "Give up current course", "Course", { key (KeyPress::F3Key) }, 0, "L" },
             { 8199, "Join / exit review", "Course", { key ('j', ctrl) }, 0, "B" },
             { 8242, "Archive the course", "Course", { key (KeyPress::F2Key) }, 0, "K" },
@@ -65,6 +66,7 @@ namespace
             { 8243, "Rebuild mobile audio file", "Course", { key ('b', ctrl) }, 0, "R" },
             { 8265, "Export subtitles", "Course", { key ('e', ctrl | shift) }, 0, "B" },
             { 8266, "Export to Anki deck...", "Course", { key ('a', ctrl | shift) }, 0, "B" },
+            { 0x204B, "Paste transcript...", "Course", { key ('v', ctrl | shift) }, 0, "L" },
             { 8226, "Undo ", "Edit", { key ('z', ctrl) }, readOnly, "U" },
             { 8227, "Redo ", "Edit", { key ('y', ctrl) }, readOnly, "D" },
             { 8193, "Auto Split", "Edit", { key ('/', ctrl) }, 0, "B" },
@@ -231,7 +233,7 @@ TEST (CommandCenter, DeclaresEveryCommandWithItsKeysCategoryAndFlags)
 
     Array<CommandID> ids;
     f.center().getAllCommands (ids);
-    ASSERT_EQ (ids.size(), 74);
+    ASSERT_EQ (ids.size(), 76);
 
     auto* keys = commandManager->getKeyMappings();
 
@@ -494,7 +496,8 @@ TEST (CommandCenter, MenusListTheirCommandsPerContext)
     Array<int> ids;
     StringArray texts;
     collectItems (CommandCenter::createSystemMenu(), ids, &texts);
-    EXPECT_EQ (toText (ids), toText (Array<int> { newCourse, reviewCourse, 0, archiveCourse, giveUpCourse, generateCourseware, exportSubtitles, exportAnkiDeck, 0,
+    EXPECT_EQ (toText (ids), toText (Array<int> { newCourse, newCourseWithTranscript, reviewCourse, 0, archiveCourse, giveUpCourse, generateCourseware,
+                                  exportSubtitles, exportAnkiDeck, pasteTranscript, 0,
                                   rebuildMobileFile, browseTodaysMobileFolder, 0,
                                   sub, preferences, setupAudioDevices, editShortcuts, sub,
                                   coursesManager, statisticsInfo, 0, faq, helpDocument, shareAndDiscuss, 0,
