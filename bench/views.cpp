@@ -16,6 +16,7 @@
 #include "workflow/CourseController.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 
@@ -88,6 +89,21 @@ namespace
                   << String (times.back(), 3) << std::endl;
     }
 
+    // With VX_BENCH_PICTURES set to a folder, the last frame of each scene
+    // is kept there as NAME.png (to see what was painted).
+    void keepPicture (const String& name, Viewport& viewport)
+    {
+        auto* folder = std::getenv ("VX_BENCH_PICTURES");
+
+        if (folder != nullptr && *folder != 0)
+        {
+            const auto file = File (folder).getChildFile (name + ".png");
+            file.deleteFile();
+            FileOutputStream out (file);
+            PNGImageFormat().writeImageToStream (viewport.createComponentSnapshot (viewport.getLocalBounds()), out);
+        }
+    }
+
     void report (const String& name, const Frames& frames)
     {
         report (name, "_ms", frames.wall);
@@ -158,11 +174,13 @@ int main (int argc, char* argv[])
             auto stripFrames = [&] (const String& name)
             {
                 report (name, paintFrames (stripView, frames, [&] (int i) { return spread (stripView, i, frames, true); }));
+                keepPicture (name, stripView);
             };
 
             auto pageFrames = [&] (const String& name)
             {
                 report (name, paintFrames (pagesView, frames, [&] (int i) { return spread (pagesView, i, frames, false); }));
+                keepPicture (name, pagesView);
             };
 
             stripFrames ("strip_zoom1");

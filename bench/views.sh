@@ -30,7 +30,7 @@ sox -n -r 44100 -c 1 -b 16 talk.flac synth $((minutes * 60)) pinknoise tremolo 0
 "$build/bench/bench_course" import talk.flac course > /dev/null
 "$build/bench/bench_course" split course/2026-0101-0000-00.xml "$sentences"
 
-"$build/bench/bench_views" course/2026-0101-0000-00.xml | tee views.txt
+VX_BENCH_PICTURES=${VX_BENCH_PICTURES:-} "$build/bench/bench_views" course/2026-0101-0000-00.xml | tee views.txt
 awk '
     { for (i = 1; i <= NF; ++i) { split ($i, kv, "="); v[kv[1]] = kv[2] } }
     END {
