@@ -7,6 +7,7 @@
 # zoomed in and zoomed out, and reports the frame times (wall and the
 # painting thread's CPU) beside the 16 ms of a 60 Hz frame, the time and CPU
 # that opening the course takes, and the memory the open course takes.
+# With VX_BENCH_PICTURES=FOLDER the last frame of each scene is kept there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
