@@ -2,8 +2,9 @@
 // open, painted frame by frame into an image as the window would be.
 //   bench_views XML [FRAMES]
 // Prints, for the waveform strip and the pages at several zooms, the median
-// and the slowest frame in milliseconds, the time to open the course, and
-// the resident memory before and after.
+// and the slowest frame in milliseconds of wall time and of the painting
+// thread's CPU time, the same for opening the course, and the resident
+// memory before and after (and at its peak).
 #include "base/Globals.h"
 #include "base/JuceHeader.h"
 #include "base/SystemData.h"
@@ -15,40 +16,62 @@
 #include "workflow/CourseController.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <iostream>
 
 namespace
 {
     double nowMs() { return Time::getMillisecondCounterHiRes(); }
 
-    long residentKb()
+    // This thread's CPU time: what the painting costs, whatever else the
+    // machine runs meanwhile.
+    double threadCpuMs()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+    }
+
+    long statusKb (const char* field)
     {
         StringArray lines;
         File ("/proc/self/status").readLines (lines);
 
         for (auto& line : lines)
-            if (line.startsWith ("VmRSS:"))
+            if (line.startsWith (field))
                 return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
 
         return 0;
     }
 
-    // Paints the viewport after moving it to each position in turn; the
+    long residentKb() { return statusKb ("VmRSS:"); }
+    long peakResidentKb() { return statusKb ("VmHWM:"); }
+
+    struct Frames
+    {
+        std::vector<double> wall, cpu;
+    };
+
+    // Paints the viewport after moving it to each position in turn (the
+    // move is part of the frame: it lays out what comes into view); the
     // frame times in milliseconds.
-    std::vector<double> paintFrames (Viewport& viewport, int frames, std::function<Point<int> (int)> position)
+    Frames paintFrames (Viewport& viewport, int frames, std::function<Point<int> (int)> position)
     {
         Image image (Image::ARGB, viewport.getWidth(), viewport.getHeight(), true);
-        std::vector<double> times;
+        Frames times;
 
         for (int i = 0; i < frames; ++i)
         {
-            viewport.setViewPosition (position (i));
             const auto started = nowMs();
+            const auto startedCpu = threadCpuMs();
+            viewport.setViewPosition (position (i));
             {
                 Graphics g (image);
                 viewport.paintEntireComponent (g, true);
             }
-            times.push_back (nowMs() - started);
+            times.cpu.push_back (threadCpuMs() - startedCpu);
+            times.wall.push_back (nowMs() - started);
         }
 
         return times;
@@ -56,13 +79,35 @@ namespace
 
     // The first frame of a scene (which also fills the glyph and typeface
     // caches) apart from the others.
-    void report (const String& name, std::vector<double> times)
+    void report (const String& name, const String& suffix, std::vector<double> times)
     {
         const double first = times.front();
         times.erase (times.begin());
         std::sort (times.begin(), times.end());
-        std::cout << name << "_first_ms=" << String (first, 3) << " " << name << "_median_ms="
-                  << String (times[times.size() / 2], 3) << " " << name << "_max_ms=" << String (times.back(), 3) << std::endl;
+        std::cout << name << "_first" << suffix << "=" << String (first, 3) << " " << name << "_median" << suffix << "="
+                  << String (times[times.size() / 2], 3) << " " << name << "_max" << suffix << "="
+                  << String (times.back(), 3) << std::endl;
+    }
+
+    // With VX_BENCH_PICTURES set to a folder, the last frame of each scene
+    // is kept there as NAME.png (to see what was painted).
+    void keepPicture (const String& name, Viewport& viewport)
+    {
+        auto* folder = std::getenv ("VX_BENCH_PICTURES");
+
+        if (folder != nullptr && *folder != 0)
+        {
+            const auto file = File (folder).getChildFile (name + ".png");
+            file.deleteFile();
+            FileOutputStream out (file);
+            PNGImageFormat().writeImageToStream (viewport.createComponentSnapshot (viewport.getLocalBounds()), out);
+        }
+    }
+
+    void report (const String& name, const Frames& frames)
+    {
+        report (name, "_ms", frames.wall);
+        report (name, "_cpu_ms", frames.cpu);
     }
 
     // Spread over the whole content, in a fixed pseudo-random order.
@@ -108,7 +153,9 @@ int main (int argc, char* argv[])
 
         const long before = residentKb();
         const auto started = nowMs();
+        const auto startedCpu = threadCpuMs();
         const bool opened = controller.openCourse (xml);
+        const auto openCpuMs = threadCpuMs() - startedCpu;
         const auto openMs = nowMs() - started;
         const long afterOpen = residentKb();
 
@@ -121,16 +168,19 @@ int main (int argc, char* argv[])
             auto& pagesView = main.getSentencesViewport();
 
             std::cout << "sentences=" << model.getNumSentences() << " minutes="
-                      << String (model.getCourseLengthSeconds() / 60.0, 1) << " open_ms=" << String (openMs, 1) << std::endl;
+                      << String (model.getCourseLengthSeconds() / 60.0, 1) << " open_ms=" << String (openMs, 1)
+                      << " open_cpu_ms=" << String (openCpuMs, 1) << std::endl;
 
             auto stripFrames = [&] (const String& name)
             {
                 report (name, paintFrames (stripView, frames, [&] (int i) { return spread (stripView, i, frames, true); }));
+                keepPicture (name, stripView);
             };
 
             auto pageFrames = [&] (const String& name)
             {
                 report (name, paintFrames (pagesView, frames, [&] (int i) { return spread (pagesView, i, frames, false); }));
+                keepPicture (name, pagesView);
             };
 
             stripFrames ("strip_zoom1");
@@ -160,7 +210,7 @@ int main (int argc, char* argv[])
             pageFrames ("pages_zoom_0.1");
 
             std::cout << "rss_before_kb=" << before << " rss_open_kb=" << afterOpen
-                      << " rss_painted_kb=" << residentKb() << std::endl;
+                      << " rss_painted_kb=" << residentKb() << " rss_peak_kb=" << peakResidentKb() << std::endl;
             result = 0;
         }
 

@@ -18,6 +18,7 @@
 #include "views/ThumbSentence.h"
 #include "views/LearnSentence.h"
 #include "views/ReviewSentence.h"
+#include "views/ReviewAnswer.h"
 
 #include <cmath>
 
@@ -38,6 +39,14 @@ CourseModel::CourseModel (Controller* ownerController)
       thumbnailCache (3),
       thumbnail (1024, *formatManager, thumbnailCache)
 {
+    thumbSentences.maker = [this] (int index) { return makeThumb (index); };
+    pageSentences.maker = [this] (int index) { return makeCard (index); };
+
+    for (auto* row : { &thumbSentences, &pageSentences })
+    {
+        row->describer = [this] (int index) { return describeSentence (index); };
+        row->setThumbnail (&thumbnail);
+    }
 }
 
 CourseModel::~CourseModel()
@@ -121,8 +130,9 @@ bool CourseModel::loadCourse (const File& xmlFile)
     courseTree.addListener (this);
     courseFile = xmlFile;
 
-    for (int i = 0; i < courseTree.getNumChildren(); ++i)
-        createSentenceComponents (i);
+    // The components are made when a view shows them.
+    thumbSentences.reset (courseTree.getNumChildren());
+    pageSentences.reset (courseTree.getNumChildren());
 
     if (! learningMode && hasDueSentences())
         selectFirstDueSentence();
@@ -173,6 +183,7 @@ void CourseModel::clearCourse()
     pageSentences.clear();
     thumbnail.clear();
     currentIndex = -1;
+    highlightedIndex = -1;
 
     if (undoManager != nullptr)
         undoManager->clearUndoHistory();
@@ -197,16 +208,38 @@ AudioFormatReader* CourseModel::getAudioReader() const noexcept
 
 void CourseModel::createSentenceComponents (int index)
 {
+    if (highlightedIndex >= index)
+        ++highlightedIndex;
+
+    thumbSentences.insert (index);
+    pageSentences.insert (index);
+}
+
+SentenceComponent* CourseModel::makeThumb (int index)
+{
     const auto sentence = courseTree.getChild (index);
+
+    if (! sentence.isValid())
+        return nullptr;
+
+    auto* thumb = new ThumbSentence (thumbnail, CourseValues::readPosition (sentence[StartSamples]),
+                                     CourseValues::readPosition (sentence[EndSamples]));
+    thumb->setNeedReview (sentence[NeedReview]);
+    thumb->setSelected (index == highlightedIndex);
+    thumb->setWordTiming (getSentenceWords (index), (bool) sentence[TranscriptSentences::TimingUncertain]);
+    thumb->addListener (this);
+    return thumb;
+}
+
+SentenceComponent* CourseModel::makeCard (int index)
+{
+    const auto sentence = courseTree.getChild (index);
+
+    if (! sentence.isValid())
+        return nullptr;
+
     const int start = CourseValues::readPosition (sentence[StartSamples]);
     const int end = CourseValues::readPosition (sentence[EndSamples]);
-    const bool unfamiliar = sentence[NeedReview];
-
-    auto* thumb = new ThumbSentence (thumbnail, start, end);
-    thumb->setNeedReview (unfamiliar);
-    thumb->addListener (this);
-    thumbSentences.insert (index, thumb);
-
     PageSentence* card = nullptr;
 
     if (learningMode)
@@ -216,10 +249,17 @@ void CourseModel::createSentenceComponents (int index)
 
     card->setForeignText (sentence[EnglishText].toString(), false);
     card->setNativeText (sentence[ChineseText].toString(), false);
-    card->setNeedReview (unfamiliar);
+    card->setNeedReview (sentence[NeedReview]);
+    card->setSelected (index == highlightedIndex);
     card->addListener (this);
-    pageSentences.insert (index, card);
-    showWordTiming (index);
+    return card;
+}
+
+SentenceRow::Sentence CourseModel::describeSentence (int index) const
+{
+    const auto sentence = courseTree.getChild (index);
+    return { CourseValues::readPosition (sentence[StartSamples]), CourseValues::readPosition (sentence[EndSamples]),
+             (bool) sentence[NeedReview], index == highlightedIndex };
 }
 
 //==============================================================================
@@ -234,14 +274,23 @@ void CourseModel::highlightSentence (int index, bool makeCurrent)
     if (! isPositiveAndBelow (index, thumbSentences.size()) || ! isPositiveAndBelow (index, pageSentences.size()))
         return;
 
-    for (auto* s : thumbSentences)
-        s->setSelected (false);
+    // Only the components made so far know a highlight; the others are
+    // made with it.
+    const int previous = highlightedIndex;
+    highlightedIndex = index;
 
-    for (auto* s : pageSentences)
-        s->setSelected (false);
+    for (auto* row : { &thumbSentences, &pageSentences })
+    {
+        if (auto* s = row->getIfMade (previous))
+            s->setSelected (false);
 
-    thumbSentences.getUnchecked (index)->setSelected (true);
-    pageSentences.getUnchecked (index)->setSelected (true);
+        row->getUnchecked (index)->setSelected (true);
+
+        if (previous != index)
+            row->sentenceChanged (previous);
+
+        row->sentenceChanged (index);
+    }
 
     if (makeCurrent && currentIndex != index)
     {
@@ -389,9 +438,19 @@ int CourseModel::getSentenceState (int index) const
     if (learningMode)
         return unfamiliar;
 
-    auto* card = dynamic_cast<ReviewSentence*> (pageSentences.getUnchecked (index));
+    // A card not made yet has no answer typed into it.
+    auto* card = dynamic_cast<ReviewSentence*> (pageSentences.getIfMade (index));
 
-    if (card == nullptr || ! card->isDueForReview() || ! card->isNeedReview())
+    if (card == nullptr)
+    {
+        if (! isSentenceDue (index))
+            return unfamiliar;
+
+        return ReviewAnswer::matches (courseTree.getChild (index)[EnglishText].toString(), {}) ? dueAnswered
+                                                                                              : dueUnanswered;
+    }
+
+    if (! card->isDueForReview() || ! card->isNeedReview())
         return unfamiliar;
 
     return card->answerMatches() ? dueAnswered : dueUnanswered;
@@ -448,16 +507,16 @@ std::unique_ptr<AudioFormatReader> CourseModel::createIndependentSentenceReader 
 
 void CourseModel::syncSentenceComponents (int index)
 {
-    auto* thumb = thumbSentences[index];
-    auto* card = pageSentences[index];
-
-    if (thumb == nullptr || card == nullptr || ! isPositiveAndBelow (index, getNumSentences()))
+    if (! isPositiveAndBelow (index, getNumSentences()))
         return;
 
-    for (auto* s : { thumb, card })
+    for (auto* s : { thumbSentences.getIfMade (index), pageSentences.getIfMade (index) })
     {
-        s->setStartSample (getSentenceStart (index));
-        s->setEndSample (getSentenceEnd (index));
+        if (s != nullptr)
+        {
+            s->setStartSample (getSentenceStart (index));
+            s->setEndSample (getSentenceEnd (index));
+        }
     }
 }
 
@@ -525,21 +584,21 @@ void CourseModel::valueTreePropertyChanged (ValueTree& tree, const Identifier& p
         return;
 
     const int index = courseTree.indexOf (tree);
-    auto* thumb = thumbSentences[index];
-    auto* card = pageSentences[index];
 
-    if (thumb == nullptr || card == nullptr)
+    if (! isPositiveAndBelow (index, thumbSentences.size()) || ! isPositiveAndBelow (index, pageSentences.size()))
         return;
 
-    if (property == StartSamples)
+    // Components not made yet take the tree's values when they are.
+    auto* thumb = thumbSentences.getIfMade (index);
+    auto* card = pageSentences.getIfMade (index);
+
+    if (property == StartSamples || property == EndSamples)
     {
-        thumb->setStartSample (CourseValues::readPosition (tree[StartSamples]));
-        card->setStartSample (CourseValues::readPosition (tree[StartSamples]));
-    }
-    else if (property == EndSamples)
-    {
-        thumb->setEndSample (CourseValues::readPosition (tree[EndSamples]));
-        card->setEndSample (CourseValues::readPosition (tree[EndSamples]));
+        const int position = CourseValues::readPosition (tree[property]);
+
+        for (auto* s : { thumb, card })
+            if (s != nullptr)
+                (property == StartSamples) ? s->setStartSample (position) : s->setEndSample (position);
     }
     else if (property == TranscriptSentences::WordTimes || property == TranscriptSentences::TimingUncertain)
     {
@@ -560,8 +619,14 @@ void CourseModel::valueTreePropertyChanged (ValueTree& tree, const Identifier& p
         // The flag alone is not saved: the TotalNeedReview change that goes
         // with it in the same step is.
         const bool unfamiliar = tree[NeedReview];
-        thumb->setNeedReview (unfamiliar);
-        card->setNeedReview (unfamiliar);
+
+        for (auto* row : { &thumbSentences, &pageSentences })
+        {
+            if (auto* s = row->getIfMade (index))
+                s->setNeedReview (unfamiliar);
+
+            row->sentenceChanged (index);
+        }
 
         if (systemData != nullptr)
         {
@@ -613,18 +678,29 @@ void CourseModel::valueTreeChildAdded (ValueTree& parent, ValueTree& child)
     scheduleSave();
 }
 
-void CourseModel::valueTreeChildRemoved (ValueTree& parent, ValueTree&, int index)
+void CourseModel::valueTreeChildRemoved (ValueTree& parent, ValueTree& child, int index)
 {
     // The tree tells which child went; the components are in tree order.
     if (parent != courseTree || ! isPositiveAndBelow (index, thumbSentences.size()))
         return;
 
-    auto* thumb = thumbSentences.getUnchecked (index);
-    const int removedSamples = thumb->getEndSample() - thumb->getStartSample();
-    const bool wasUnfamiliar = thumb->isNeedReview();
+    // (A block being dragged holds the newest bounds.)
+    SentenceRow::Sentence removed { CourseValues::readPosition (child[StartSamples]),
+                                    CourseValues::readPosition (child[EndSamples]), (bool) child[NeedReview] };
+
+    if (thumbSentences.isMade (index))
+        removed = thumbSentences.describe (index);
+
+    const int removedSamples = removed.endSample - removed.startSample;
+    const bool wasUnfamiliar = removed.needReview;
 
     thumbSentences.remove (index);
     pageSentences.remove (index);
+
+    if (highlightedIndex == index)
+        highlightedIndex = -1;
+    else if (highlightedIndex > index)
+        --highlightedIndex;
 
     if (wasUnfamiliar && systemData != nullptr)
         systemData->uncountReviewedSentence();

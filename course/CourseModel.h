@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/JuceHeader.h"
-#include "views/SentenceComponent.h"
+#include "views/SentenceRow.h"
 #include "views/SentenceWords.h"
 
 class CourseAudioReader;
@@ -9,7 +9,7 @@ class CourseAudioReader;
 // The open course: the COURSE tree with one SENTENCE child per sentence, the
 // course audio reader, the waveform thumbnail and the two rows of sentence
 // components (a ThumbSentence in the strip and a page card per sentence, in
-// sentence order). The model is the only writer of the tree while a course
+// sentence order, each made when first asked for). The model is the only writer of the tree while a course
 // is open; it follows every change of the tree (also undo and redo) in the
 // components, the status bar and the player, and saves the course XML 100 ms
 // after the last change.
@@ -112,8 +112,8 @@ public:
     int getCurrentIndex() const noexcept { return currentIndex; }
     AudioFormatReader* getAudioReader() const noexcept;
     AudioThumbnail& getThumbnail() noexcept { return thumbnail; }
-    OwnedArray<SentenceComponent>& getThumbSentences() noexcept { return thumbSentences; }
-    OwnedArray<SentenceComponent>& getPageSentences() noexcept { return pageSentences; }
+    SentenceRow& getThumbSentences() noexcept { return thumbSentences; }
+    SentenceRow& getPageSentences() noexcept { return pageSentences; }
     // Index of a strip block, or failing that of a page card; -1 if neither.
     int indexOfSentence (const SentenceComponent*) const;
     // A save is waiting for its timer.
@@ -272,7 +272,12 @@ private:
 
     // (Re)starts the 100 ms save timer.
     void scheduleSave();
+    // Places for a new sentence's components in both rows.
     void createSentenceComponents (int index);
+    // The components of sentence index, made when a row first asks for them.
+    SentenceComponent* makeThumb (int index);
+    SentenceComponent* makeCard (int index);
+    SentenceRow::Sentence describeSentence (int index) const;
     void editSentenceText (SentenceComponent* card, const Identifier& property, const String& transactionName,
                            const String& text);
     int getThumbX (int index) const;
@@ -309,8 +314,9 @@ private:
     File audioFile;
     ValueTree courseTree;
     Controller* controller = nullptr;
-    OwnedArray<SentenceComponent> thumbSentences;
-    OwnedArray<SentenceComponent> pageSentences;
+    // (Mutable: a component made on demand doesn't change the course.)
+    mutable SentenceRow thumbSentences;
+    mutable SentenceRow pageSentences;
     // Closes the course audio for every reader made over it, after telling
     // the audio listeners.
     void closeAudio();
@@ -320,6 +326,8 @@ private:
     AudioThumbnailCache thumbnailCache;
     AudioThumbnail thumbnail;
     int currentIndex = -1;
+    // The highlighted sentence (the current one, or one pressed on).
+    int highlightedIndex = -1;
     bool learningMode = true;
     bool saveFailureShown = false;
     String lastSaveError;

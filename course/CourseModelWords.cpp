@@ -18,7 +18,8 @@ SentenceWords CourseModel::getSentenceWords (int index) const
 
 void CourseModel::showWordTiming (int index)
 {
-    if (auto* thumb = dynamic_cast<ThumbSentence*> (thumbSentences[index]))
+    // A block not made yet takes its words when it is.
+    if (auto* thumb = dynamic_cast<ThumbSentence*> (thumbSentences.getIfMade (index)))
         thumb->setWordTiming (getSentenceWords (index),
                               (bool) courseTree.getChild (index)[TranscriptSentences::TimingUncertain]);
 }

@@ -24,6 +24,39 @@ Page::Page()
 
 Page::~Page() = default;
 
+void Page::setSentenceRange (Range<int> sentencesOnPage)
+{
+    range = sentencesOnPage;
+    empty();
+}
+
+void Page::empty()
+{
+    // (A card already moved to another page stays there.)
+    for (auto* card : pageSentences)
+        removeChildComponent (card);
+
+    pageSentences.clearQuick();
+    filled = false;
+}
+
+void Page::fill (SentenceRow& row)
+{
+    pageSentences.clearQuick();
+
+    for (int i = range.getStart(); i < range.getEnd(); ++i)
+    {
+        if (auto* card = row[i])
+        {
+            pageSentences.add (card);
+            addAndMakeVisible (card);
+        }
+    }
+
+    filled = true;
+    resized();
+}
+
 void Page::paint (Graphics& g)
 {
     const float w = (float) getWidth();

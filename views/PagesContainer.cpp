@@ -73,11 +73,11 @@ void PagesContainer::rebuildPages (int fromSentence)
 {
     pageCount = (sentenceCount + sentencesPerPage - 1) / sentencesPerPage;
 
+    // (Pages go on the holder when they come near the view.)
+    pages.ensureStorageAllocated (pageCount);
+
     while (pages.size() < pageCount)
-    {
-        auto* page = pages.add (new Page());
-        pageHolder.addAndMakeVisible (page);
-    }
+        pages.add (new Page());
 
     while (pages.size() > pageCount)
         pages.removeLast();
@@ -86,18 +86,8 @@ void PagesContainer::rebuildPages (int fromSentence)
 
     for (int p = jmax (0, fromSentence) / sentencesPerPage; p < pages.size(); ++p)
     {
-        auto* page = pages.getUnchecked (p);
-        auto& cards = page->getPageSentences();
-        cards.clearQuick();
-
-        for (int i = p * sentencesPerPage; i < (p + 1) * sentencesPerPage && i < available; ++i)
-        {
-            auto* card = sentences->getUnchecked (i);
-            cards.add (card);
-            page->addAndMakeVisible (card);
-        }
-
-        page->resized();
+        const int first = jmin (available, p * sentencesPerPage);
+        pages.getUnchecked (p)->setSentenceRange ({ first, jmin (available, first + sentencesPerPage) });
     }
 
     const auto numberColour = (systemData != nullptr ? systemData->foreignTextColour : Colours::black).withAlpha (0.4f);
@@ -199,6 +189,67 @@ void PagesContainer::resized()
 
     if (pageZoom == 1.0f)
         pageHolder.setCentreRelative (0.5f, 0.5f);
+
+    updateShownPages();
+}
+
+void PagesContainer::moved()
+{
+    updateShownPages();
+}
+
+void PagesContainer::updateShownPages()
+{
+    if (updatingShown)
+        return;
+
+    const ScopedValueSetter<bool> updating (updatingShown, true);
+
+    // The view (the viewport's content moves opposite to it) and one view
+    // more on every side, on the holder.
+    const auto view = viewport != nullptr ? Rectangle<int> (-getX(), -getY(), viewport->getMaximumVisibleWidth(),
+                                                            viewport->getMaximumVisibleHeight())
+                                          : getLocalBounds();
+    const auto near = pageHolder.getLocalArea (this, view.expanded (view.getWidth(), view.getHeight()));
+
+    for (auto* page : pages)
+    {
+        if (page->getBounds().intersects (near))
+        {
+            if (! page->isFilled() && sentences != nullptr)
+                page->fill (*sentences);
+
+            if (page->getParentComponent() != &pageHolder)
+                pageHolder.addAndMakeVisible (page);
+        }
+        else if (page->getParentComponent() == &pageHolder && ! page->hasKeyboardFocus (true))
+        {
+            pageHolder.removeChildComponent (page);
+        }
+    }
+}
+
+void PagesContainer::sentenceMade (int index, SentenceComponent* card)
+{
+    // A card made for someone else goes on its page when the page is out.
+    if (auto* page = pages[index / jmax (1, sentencesPerPage)])
+        if (page->isFilled() && page->getSentenceRange().contains (index) && card->getParentComponent() != page)
+            page->setSentenceRange (page->getSentenceRange());
+
+    updateShownPages();
+}
+
+Rectangle<int> PagesContainer::getCardArea (int index) const
+{
+    auto* page = pages[index / jmax (1, sentencesPerPage)];
+
+    if (page == nullptr || index < 0)
+        return {};
+
+    const int slot = index - page->getSentenceRange().getStart();
+    const Rectangle<int> card (Page::margin, Page::margin + slot * Page::cardStep, page->getWidth() - 70,
+                               Page::cardHeight);
+    return getLocalArea (&pageHolder, card + page->getPosition());
 }
 
 void PagesContainer::zoomPages (bool zoomIn)
@@ -255,12 +306,21 @@ void PagesContainer::toggleArrangement()
 
 void PagesContainer::bringCardIntoView (Component* card)
 {
-    if (viewport == nullptr || card == nullptr || ! isParentOf (card))
+    if (sentences != nullptr)
+        if (auto* s = dynamic_cast<SentenceComponent*> (card))
+            bringSentenceIntoView (sentences->indexOf (s));
+}
+
+void PagesContainer::bringSentenceIntoView (int index)
+{
+    // From the pages' layout: the card may not be on its page yet.
+    const auto area = getCardArea (index);
+
+    if (viewport == nullptr || ! isPositiveAndBelow (index, sentenceCount) || area.isEmpty())
         return;
 
-    const auto topLeft = getLocalPoint (card, Point<int>());
-    const int x = topLeft.x, y = topLeft.y;
-    const int cw = card->getWidth();
+    const int x = area.getX(), y = area.getY();
+    const int cw = pages[index / jmax (1, sentencesPerPage)]->getWidth() - 70;
     const int viewWidth = viewport->getViewWidth();
     const int viewHeight = viewport->getViewHeight();
     auto view = viewport->getViewPosition();

@@ -7,6 +7,8 @@
 // fixed-size pages, arranged one below the other (or side by side), zoomable
 // between 0.1 and 26, with the floating menu button on top. It sits in a
 // scrolling viewport; it owns the pages, the course model owns the cards.
+// Only the pages in or near the view are on the page holder, with their
+// cards; the others wait, empty, until they come near.
 class PagesContainer : public SentencesContainer
 {
 public:
@@ -39,6 +41,9 @@ public:
     // Scrolls so that a card is in view: centred horizontally, and with some
     // room above when it was not fully visible.
     void bringCardIntoView (Component* card);
+    void bringSentenceIntoView (int index);
+    // Where the card of sentence index lies (or would lie) in the area.
+    Rectangle<int> getCardArea (int index) const;
 
     int getNumPages() const noexcept { return pages.size(); }
     Page* getPage (int index) const noexcept { return pages[index]; }
@@ -56,13 +61,22 @@ public:
 
     void paint (Graphics&) override;
     void resized() override;
+    void moved() override;
     void mouseWheelMove (const MouseEvent&, const MouseWheelDetails&) override;
 
     static constexpr float minimumZoom = 0.1f;
     static constexpr float maximumZoom = 26.0f;
 
+protected:
+    void sentenceMade (int index, SentenceComponent*) override;
+
 private:
+    // Puts the pages in or near the view on the holder, filled, and takes
+    // the others off.
+    void updateShownPages();
+
     OwnedArray<Page> pages;
+    bool updatingShown = false;
     Viewport* viewport = nullptr;
     std::unique_ptr<PopupMenuComponent> popupButton;
     int sentencesPerPage = 4;

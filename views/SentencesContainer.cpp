@@ -2,14 +2,39 @@
 #include "views/SentenceMenu.h"
 
 SentencesContainer::SentencesContainer() = default;
+// (The row may go first: the container doesn't touch it when it goes.)
 SentencesContainer::~SentencesContainer() = default;
+
+void SentencesContainer::setSentences (SentenceRow* sentencesToShow)
+{
+    if (sentences != nullptr)
+    {
+        sentences->onMade = nullptr;
+        sentences->onChanged = nullptr;
+    }
+
+    sentences = sentencesToShow;
+
+    if (sentences != nullptr)
+    {
+        Component::SafePointer<SentencesContainer> container (this);
+
+        sentences->onMade = [container] (int index, SentenceComponent* s)
+        {
+            if (container != nullptr)
+                container->sentenceMade (index, s);
+        };
+
+        sentences->onChanged = [container] (int index)
+        {
+            if (container != nullptr)
+                container->sentenceChanged (index);
+        };
+    }
+}
 
 void SentencesContainer::addAllSentences()
 {
-    if (sentences != nullptr)
-        for (auto* s : *sentences)
-            addAndMakeVisible (s);
-
     resized();
 }
 

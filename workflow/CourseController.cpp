@@ -156,11 +156,7 @@ bool CourseController::openCourse (const File& xmlFile)
 
         for (int guard = 0; guard < 1000 && model->getNumSentences() > 0; ++guard)
         {
-            int blocksWidth = 0;
-
-            for (auto* thumb : model->getThumbSentences())
-                blocksWidth += thumb->getWidth();
-
+            const int blocksWidth = strip->getBlocksWidth();
             const double zoomBefore = stripZoom;
 
             if (blocksWidth >= viewWidth)
@@ -172,7 +168,7 @@ bool CourseController::openCourse (const File& xmlFile)
                 break;
         }
 
-        if (model->getThumbSentences()[model->getCurrentIndex()] != nullptr)
+        if (isPositiveAndBelow (model->getCurrentIndex(), model->getNumSentences()))
             strip->setCursorTime (getThumbSeconds (model->getCurrentIndex()));
     }
 
@@ -626,9 +622,9 @@ void CourseController::scrollToCurrentSentence (bool scrollStrip, bool scrollPag
 
     if (scrollStrip && thumbsViewport != nullptr)
     {
-        if (auto* thumb = model->getThumbSentences()[index])
+        if (isPositiveAndBelow (index, model->getNumSentences()))
         {
-            const int x = thumb->getX();
+            const int x = getThumbX (index);
             const int viewX = thumbsViewport->getViewPositionX();
 
             if (! (x > viewX && x < viewX + thumbsViewport->getViewWidth() - 60))
@@ -637,7 +633,7 @@ void CourseController::scrollToCurrentSentence (bool scrollStrip, bool scrollPag
     }
 
     if (scrollPages && pages != nullptr)
-        pages->bringCardIntoView (model->getPageSentences()[index]);
+        pages->bringSentenceIntoView (index);
 }
 
 void CourseController::setStatusField (int field, const String& text)

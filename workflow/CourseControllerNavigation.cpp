@@ -9,6 +9,10 @@
 //==============================================================================
 int CourseController::getThumbX (int index) const
 {
+    // From the strip's layout: the block may not have a component.
+    if (strip != nullptr && isPositiveAndBelow (index, model->getNumSentences()))
+        return strip->getBlockX (index);
+
     if (auto* thumb = model->getThumbSentences()[index])
         return thumb->getX();
 

@@ -61,8 +61,8 @@ void CourseController::applyChangedPreferences()
     {
         pages->resetLayout();
 
-        for (auto* card : model->getPageSentences())
-            card->applyTextStyle();
+        // (Cards made later take the style when they are made.)
+        model->getPageSentences().forEachMade ([] (int, SentenceComponent* card) { card->applyTextStyle(); });
 
         pages->resized();
         pages->repaint();

@@ -51,7 +51,7 @@ namespace
         ScopedServices services;
         AudioThumbnailCache cache { 1 };
         AudioThumbnail thumbnail { 64, *formatManager, cache };
-        OwnedArray<SentenceComponent> cards;
+        SentenceRow cards;
         MainComponent::SentencesViewport viewport;
         PagesContainer pages;
     };
