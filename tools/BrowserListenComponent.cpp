@@ -194,15 +194,18 @@ void BrowserListenComponent::resized()
 {
     const int w = getWidth();
 
-    positionLabel->setVisible (w >= 85);
-    lengthLabel->setVisible (w >= 150);
-    positionSlider->setVisible (w >= 200);
-    playButton->setVisible (w >= 20);
+    // The button keeps a finger's width and a margin at the right edge;
+    // the rest shows as the width allows.
+    constexpr int button = 20, margin = 4, label = 64;
+    positionLabel->setVisible (w >= 90);
+    lengthLabel->setVisible (w >= 165);
+    positionSlider->setVisible (w >= 220);
+    playButton->setVisible (w >= button + 2 * margin);
 
-    positionLabel->setBounds (5, 5, 65, 20);
-    lengthLabel->setBounds (w - 85, 5, 65, 20);
-    positionSlider->setBounds (63, 5, jmax (0, w - 143), 20);
-    playButton->setBounds (w - 18, 10, 12, 12);
+    playButton->setBounds (w - margin - button, 5, button, button);
+    lengthLabel->setBounds (playButton->getX() - margin - label, 5, label, 20);
+    positionLabel->setBounds (margin, 5, label, 20);
+    positionSlider->setBounds (positionLabel->getRight(), 5, jmax (0, lengthLabel->getX() - positionLabel->getRight()), 20);
 }
 
 //==============================================================================

@@ -64,11 +64,11 @@ TEST (BrowserListenComponent, LayoutByWidth)
     BrowserListenComponent bar;
 
     const struct { int width; bool position, length, slider, button; } cases[] = {
-        { 330, true, true, true, true },   { 200, true, true, true, true },
-        { 199, true, true, false, true },  { 150, true, true, false, true },
-        { 149, true, false, false, true }, { 100, true, false, false, true },
-        { 85, true, false, false, true },  { 84, false, false, false, true },
-        { 20, false, false, false, true }, { 19, false, false, false, false },
+        { 330, true, true, true, true },   { 220, true, true, true, true },
+        { 219, true, true, false, true },  { 165, true, true, false, true },
+        { 164, true, false, false, true }, { 90, true, false, false, true },
+        { 89, false, false, false, true }, { 28, false, false, false, true },
+        { 27, false, false, false, false },
     };
 
     for (auto& c : cases)
@@ -79,16 +79,25 @@ TEST (BrowserListenComponent, LayoutByWidth)
         EXPECT_EQ (bar.getPositionSlider().isVisible(), c.slider) << c.width;
         EXPECT_EQ (bar.getPlayButton().isVisible(), c.button) << c.width;
 
-        if (c.button)
-        {
-            EXPECT_EQ (bar.getPlayButton().getBounds(), Rectangle<int> (c.width - 18, 10, 12, 12)) << c.width;
-        }
-    }
+        // What shows lies inside the bar, clear of its edges and of each
+        // other; the button is big enough to hit.
+        Array<Rectangle<int>> shown;
+        for (Component* part : { (Component*) &bar.getPositionLabel(), (Component*) &bar.getPositionSlider(),
+                                 (Component*) &bar.getLengthLabel(), (Component*) &bar.getPlayButton() })
+            if (part->isVisible())
+                shown.add (part->getBounds());
 
-    bar.setSize (330, 30);
-    EXPECT_EQ (bar.getPositionLabel().getBounds(), Rectangle<int> (5, 5, 65, 20));
-    EXPECT_EQ (bar.getLengthLabel().getBounds(), Rectangle<int> (330 - 85, 5, 65, 20));
-    EXPECT_EQ (bar.getPositionSlider().getBounds(), Rectangle<int> (63, 5, 330 - 143, 20));
+        for (int i = 0; i < shown.size(); ++i)
+        {
+            EXPECT_TRUE (bar.getLocalBounds().reduced (2, 0).contains (shown[i])) << c.width << " " << shown[i].toString();
+
+            for (int j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE (shown[i].intersects (shown[j])) << c.width << " " << shown[i].toString() << " " << shown[j].toString();
+        }
+
+        if (c.button)
+            EXPECT_GE (jmin (bar.getPlayButton().getWidth(), bar.getPlayButton().getHeight()), 18) << c.width;
+    }
 
     bar.setBarEnabled (false);
     EXPECT_FALSE (bar.isEnabled());
