@@ -67,7 +67,7 @@ SystemSetupPanel::SystemSetupPanel()
 
                 // Items named in their own scripts (the languages) are drawn
                 // in a typeface that has all of them.
-                if (! row.translateItems)
+                if (! row.translateItems && row.mapping != Mapping::typeface)
                     c->getProperties().set (VxLookAndFeel::itemsInOwnScripts, true);
 
                 control = c;

@@ -16,6 +16,7 @@
 #include "prefs/SystemSetupModule.h"
 #include "prefs/SystemSetupPanel.h"
 #include "prefs/VxLookAndFeel.h"
+#include "support/GlyphCheck.h"
 #include "views/PagesContainer.h"
 
 using PreferenceRows::findRow;
@@ -23,28 +24,6 @@ using PreferenceRows::findRow;
 namespace
 {
     const KeyPress preferencesKey (',', ModifierKeys::commandModifier, 0);
-
-    // Whether every character of the text gets an outline of its own in the
-    // font (a typeface without the character leaves an empty box).
-    inline bool drawsEveryCharacter (const Font& font, const String& text)
-    {
-        GlyphArrangement glyphs;
-        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-
-        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
-        {
-            if (glyphs.getGlyph (i).isWhitespace())
-                continue;
-
-            Path outline;
-            glyphs.getGlyph (i).createPath (outline);
-
-            if (outline.isEmpty())
-                return false;
-        }
-
-        return true;
-    }
 
     // What vxtool reads from the settings file.
     String storedSetting (const String& key)
@@ -379,7 +358,9 @@ TEST (PreferencesEndToEnd, LanguageChangesRelabelEverythingWithoutEmptyBoxes)
         {
             auto* box = panel.getComboBox (row);
 
-            if (box == nullptr || ! PreferenceRows::getRows()[(size_t) row].translateItems)
+            // Typeface names are shown as the system names them; the
+            // languages each in its own script, which the box's font draws.
+            if (box == nullptr || PreferenceRows::getRows()[(size_t) row].mapping == PreferenceRows::Mapping::typeface)
                 continue;
 
             for (int i = 0; i < box->getNumItems(); ++i)

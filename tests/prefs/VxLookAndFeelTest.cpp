@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
 #include "prefs/VxLookAndFeel.h"
+#include "support/GlyphCheck.h"
 #include "base/Globals.h"
 #include "base/SystemData.h"
 
@@ -191,18 +192,7 @@ TEST (VxLookAndFeel, ChineseWordsInTheEnglishInterfaceHaveOutlines)
         EXPECT_EQ (font.getHeight(), english.getHeight());
         EXPECT_EQ (font.getTypefaceName() != english.getTypefaceName(), c.chinese) << c.text;
 
-        GlyphArrangement glyphs;
-        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-
-        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
-        {
-            if (glyphs.getGlyph (i).isWhitespace())
-                continue;
-
-            Path outline;
-            glyphs.getGlyph (i).createPath (outline);
-            EXPECT_FALSE (outline.isEmpty()) << c.text << ", glyph " << i;
-        }
+        EXPECT_TRUE (drawsEveryCharacter (font, text)) << c.text;
     }
 
     // In the Chinese interface nothing changes.
