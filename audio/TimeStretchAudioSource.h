@@ -17,6 +17,8 @@ namespace RubberBand { class RubberBandStretcher; }
 // played.
 //
 // Everything is allocated on construction; the audio thread never waits.
+// The stretcher gets its input in small pieces, so that no callback does
+// the work of several.
 // A position set from another thread is taken over at the next block.
 class TimeStretchAudioSource : public PositionableAudioSource
 {
@@ -27,8 +29,11 @@ public:
         finer   // its R3 engine
     };
 
-    // The engine the sentence player uses.
-    static constexpr Engine defaultEngine = Engine::finer;
+    // The engine the sentence player uses. R3 sounds a little finer but
+    // costs three times as much, and its start (the stretcher's delay worked
+    // through before the first sample) can take most of a 512-sample
+    // callback on a busy machine; R2 stays far below.
+    static constexpr Engine defaultEngine = Engine::faster;
 
     static constexpr double minimumSpeed = 0.5, maximumSpeed = 1.5;
 
@@ -77,6 +82,8 @@ private:
     double ratioSpeed = 1.0;
 
     static constexpr int chunkSize = 4096;
+    // The most input given to the stretcher at once.
+    static constexpr int feedSize = 256;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimeStretchAudioSource)
 };
