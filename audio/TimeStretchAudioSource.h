@@ -29,11 +29,8 @@ public:
         finer   // its R3 engine
     };
 
-    // The engine the sentence player uses. R3 sounds a little finer but
-    // costs three times as much, and its start (the stretcher's delay worked
-    // through before the first sample) can take most of a 512-sample
-    // callback on a busy machine; R2 stays far below.
-    static constexpr Engine defaultEngine = Engine::faster;
+    // The engine the sentence player uses.
+    static constexpr Engine defaultEngine = Engine::finer;
 
     static constexpr double minimumSpeed = 0.5, maximumSpeed = 1.5;
 
