@@ -70,10 +70,19 @@ void vxApplication::initialise (const String&)
     // An import that was cut short leaves its hidden staging folder behind.
     ImportStaging::clearAbandoned (SystemData::getTempFolder());
 
-    AudioDeviceChoice::openDevice (*deviceManager, systemData->audioDeviceState.get());
     alertSound = new AlertSound (*deviceManager);
 
     mainWindow = std::make_unique<MainWindow>();
+
+    // The sound device opens once the window is up: asking the sound server
+    // for its devices and opening one takes several round trips, which the
+    // first sight of the window need not wait for. Whatever plays later
+    // (a file named below too) finds it open.
+    MessageManager::callAsync ([]
+    {
+        if (deviceManager != nullptr && systemData != nullptr)
+            AudioDeviceChoice::openDevice (*deviceManager, systemData->audioDeviceState.get());
+    });
 
     // A file named on the command line opens as if it were dropped on the
     // window, once the start-up (resume or tidy) is done and the window

@@ -186,11 +186,18 @@ bool AudioRender::writeOutput (const std::function<void (double)>& progress,
 
         progress ((double) written / (double) totalOut);
 
+        // A source at the target rate is read as it is.
         const double ratio = item.sampleRate / targetSampleRate;
-        auto* resampler = new ResamplingAudioSource (item.source.get(), false, 2);
-        resampler->setResamplingRatio (ratio);
+        std::unique_ptr<AudioSource> resampler;
 
-        ChannelRemappingAudioSource remapper (resampler, true);
+        if (ratio != 1.0)
+        {
+            auto r = std::make_unique<ResamplingAudioSource> (item.source.get(), false, 2);
+            r->setResamplingRatio (ratio);
+            resampler = std::move (r);
+        }
+
+        ChannelRemappingAudioSource remapper (resampler != nullptr ? resampler.get() : item.source.get(), false);
         remapper.setNumberOfChannelsToProduce (2);
         remapper.setOutputChannelMapping (0, 0);
         remapper.setOutputChannelMapping (1, numChannels == 2 ? 1 : 0);
@@ -208,6 +215,9 @@ bool AudioRender::writeOutput (const std::function<void (double)>& progress,
                 failed = true;
                 break;
             }
+
+            if (blockObserver)
+                blockObserver (buffer, k);
 
             remaining -= k;
             written += k;

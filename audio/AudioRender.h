@@ -41,6 +41,12 @@ public:
     bool writeOutput (const std::function<void (double)>& progress,
                       const std::function<bool()>& shouldStop);
 
+    // Called with every block as it goes to the file, in order, on the
+    // thread that renders (the samples the file's encoder is given, so that
+    // a waveform can be built without reading the file back).
+    using BlockObserver = std::function<void (const AudioBuffer<float>& block, int numSamples)>;
+    void setBlockObserver (BlockObserver observer) { blockObserver = std::move (observer); }
+
     int getNumSources() const noexcept { return (int) sources.size(); }
     // The number of samples per channel that the file will hold at `targetRate`.
     int64 getOutputLength (double targetRate) const;
@@ -62,6 +68,7 @@ private:
     double targetSampleRate = 44100.0;
     int numChannels = 2;
     int qualityIndex = 7;
+    BlockObserver blockObserver;
 
     static int64 outputLengthOf (const Item& item, double targetRate);
 

@@ -178,8 +178,10 @@ void TimeStretchAudioSource::stretchBlock (const AudioSourceChannelInfo& info, d
             continue;
         }
 
+        // Given a large piece at once, the stretcher does the work of many
+        // callbacks in one; small pieces keep each callback's share even.
         const auto required = (int) stretcher->getSamplesRequired();
-        const auto count = (int) jmin ((int64) jmin (required > 0 ? required : 256, chunkSize),
+        const auto count = (int) jmin ((int64) (required > 0 ? jmin (required, feedSize) : feedSize),
                                        jmax ((int64) 0, length - inputPosition));
         readInput (count);
         inputPosition += count;

@@ -17,6 +17,8 @@ namespace RubberBand { class RubberBandStretcher; }
 // played.
 //
 // Everything is allocated on construction; the audio thread never waits.
+// The stretcher gets its input in small pieces, so that no callback does
+// the work of several.
 // A position set from another thread is taken over at the next block.
 class TimeStretchAudioSource : public PositionableAudioSource
 {
@@ -77,6 +79,8 @@ private:
     double ratioSpeed = 1.0;
 
     static constexpr int chunkSize = 4096;
+    // The most input given to the stretcher at once.
+    static constexpr int feedSize = 256;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimeStretchAudioSource)
 };

@@ -1,8 +1,11 @@
 // Courseware generation speed: a course of MINUTES (default 60) of mono
 // speech in 3.5-second sentences made into a package as "Generate
 // courseware" does it (every sentence rendered once to Ogg Vorbis q6, the
-// waveform of the result, the rewritten course XML, the stored zip), beside
-// `oggenc -q 6` encoding the same PCM. Best of two runs each.
+// waveform of the rendered samples, the rewritten course XML, the stored
+// zip), beside `oggenc -q 6` encoding the same PCM, and beside the same
+// generation that decodes the rendered file again for its waveform. CPU time
+// (all threads; oggenc's as a child) and wall time, best of two runs each,
+// interleaved; `cpu_ratio=` is generation / oggenc.
 // Usage: bench_courseware [MINUTES]   (needs espeak-ng, sox and oggenc)
 #include "base/JuceHeader.h"
 #include "base/Globals.h"
@@ -12,7 +15,10 @@
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
 #include "course/CourseImporter.h"
+#include "course/WaveformBuilder.h"
 #include "workflow/Courseware.h"
+
+#include <sys/resource.h>
 
 #include <iostream>
 
@@ -59,27 +65,35 @@ int main (int argc, char* argv[])
         tree.appendChild (s, nullptr);
     }
 
-    double best = 1e9, bestReference = 0.0;
-
-    for (int attempt = 0; attempt < 2; ++attempt)
+    // One generation: the audio rendered, its waveform (from the rendered
+    // samples as they are made, or, as before, by decoding the file again),
+    // the course XML and the package.
+    auto generate = [&] (bool waveformWhileRendering)
     {
-        bool ok = false;
-        const double t = secondsOf ([&]
+        work.deleteRecursively();
+        work.createDirectory();
+        const auto audio = work.getChildFile ("Lesson.ogg");
+
+        AudioRender render;
+
+        for (auto s : tree)
         {
-            work.deleteRecursively();
-            work.createDirectory();
-            const auto audio = work.getChildFile ("Lesson.ogg");
+            const int64 start = (int64) s[StartSamples], end = (int64) s[EndSamples];
+            render.addSentence (new AudioSubsectionReader (course.get(), start, end - start + 1, false), 1, 0.0);
+        }
 
-            AudioRender render;
+        render.setGain (1.0f);
 
-            for (auto s : tree)
-            {
-                const int64 start = (int64) s[StartSamples], end = (int64) s[EndSamples];
-                render.addSentence (new AudioSubsectionReader (course.get(), start, end - start + 1, false), 1, 0.0);
-            }
+        if (waveformWhileRendering)
+        {
+            WaveformBuilder waveform (1, 44100.0, render.getOutputLength (44100.0));
+            render.setBlockObserver ([&waveform] (const AudioBuffer<float>& block, int n) { waveform.add (block, n); });
 
-            render.setGain (1.0f);
-
+            if (! render.render (audio, 44100.0, 1, 6, false) || ! waveform.writeTo (work.getChildFile ("Lesson.smg")))
+                return false;
+        }
+        else
+        {
             if (! render.render (audio, 44100.0, 1, 6, false))
                 return false;
 
@@ -87,34 +101,62 @@ int main (int argc, char* argv[])
 
             if (waveform.run (false) != CourseImporter::Result::ok)
                 return false;
+        }
 
-            auto xml = Courseware::makePackageCourse (tree, course->sampleRate, 44100.0);
-            return xml != nullptr && CourseFiles::writeCourseXml (*xml, work.getChildFile ("Lesson.xml"))
-                   && Courseware::writePackage (work, "Lesson", package);
-        }, ok);
+        auto xml = Courseware::makePackageCourse (tree, course->sampleRate, 44100.0);
+        return xml != nullptr && CourseFiles::writeCourseXml (*xml, work.getChildFile ("Lesson.xml"))
+               && Courseware::writePackage (work, "Lesson", package);
+    };
 
-        if (! ok)
+    // CPU seconds of this process (all its threads) and of its finished
+    // children, and the wall time, of one piece of work.
+    struct Cost { double wall = 1e9, cpu = 1e9; };
+
+    auto processCpu = [] (int who)
+    {
+        rusage u {};
+        getrusage (who, &u);
+        return (double) u.ru_utime.tv_sec + (double) u.ru_stime.tv_sec
+               + ((double) u.ru_utime.tv_usec + (double) u.ru_stime.tv_usec) * 1.0e-6;
+    };
+
+    auto measure = [&] (Cost& best, int who, const std::function<bool()>& job)
+    {
+        const double cpuStart = processCpu (who);
+        bool ok = false;
+        const double wall = secondsOf (job, ok);
+        best.wall = jmin (best.wall, wall);
+        best.cpu = jmin (best.cpu, processCpu (who) - cpuStart);
+        return ok;
+    };
+
+    Cost now, before, oggenc;
+
+    // Interleaved, best of two each.
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (! measure (now, RUSAGE_SELF, [&] { return generate (true); })
+             || ! measure (before, RUSAGE_SELF, [&] { return generate (false); }))
         {
             std::cerr << "bench_courseware: generation failed" << std::endl;
             return 1;
         }
 
-        best = jmin (best, t);
-
+        if (! measure (oggenc, RUSAGE_CHILDREN, [&] { return bestOggencSeconds (speech, reference, 1) > 0.0; }))
+        {
+            std::cerr << "bench_courseware: oggenc failed" << std::endl;
+            return 1;
+        }
     }
 
-    bestReference = bestOggencSeconds (speech, reference, 2);
-
-    if (bestReference <= 0.0)
-    {
-        std::cerr << "bench_courseware: oggenc failed" << std::endl;
-        return 1;
-    }
-
-    std::cout << "courseware from " << minutes << " min mono speech (" << tree.getNumChildren() << " sentences), q6: "
-              << "generation " << String (best, 2) << " s, oggenc -q 6 " << String (bestReference, 2) << " s, ratio "
-              << String (best / bestReference, 2) << " (package " << package.getSize() / 1024 << " KiB, oggenc "
-              << reference.getSize() / 1024 << " KiB)" << std::endl;
+    std::cout << "courseware from " << minutes << " min mono speech (" << tree.getNumChildren() << " sentences), q6 "
+              << "(package " << package.getSize() / 1024 << " KiB, oggenc " << reference.getSize() / 1024 << " KiB)\n"
+              << "  generation:            cpu " << String (now.cpu, 2) << " s, wall " << String (now.wall, 2) << " s\n"
+              << "  waveform decoded again: cpu " << String (before.cpu, 2) << " s, wall " << String (before.wall, 2) << " s\n"
+              << "  oggenc -q 6:           cpu " << String (oggenc.cpu, 2) << " s, wall " << String (oggenc.wall, 2) << " s\n"
+              << "cpu_ratio=" << String (now.cpu / oggenc.cpu, 3)
+              << " cpu_ratio_decoding_again=" << String (before.cpu / oggenc.cpu, 3)
+              << " wall_ratio=" << String (now.wall / oggenc.wall, 3) << std::endl;
 
     formatManager = nullptr;
     return 0;

@@ -130,8 +130,10 @@ public:
     // staging folder), named after the course.
     bool renderCourseAudio (const File& folder);
     // Renders every sentence once, end to end, at the player's volume with
-    // the render settings into `file`; true when it was written.
-    bool renderEverySentence (const File& file);
+    // the render settings into `file`; true when it was written. With a
+    // waveform file, the waveform of the rendered samples is written there
+    // as they are made.
+    bool renderEverySentence (const File& file, const File& waveformFile = {});
     bool generateMobileFile();
     // Asks where to save, renders every sentence once and writes the
     // courseware package (audio, waveform, the course without review

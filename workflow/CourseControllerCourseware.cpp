@@ -7,42 +7,19 @@
 #include "audio/AudioRender.h"
 #include "course/CourseFiles.h"
 #include "course/CourseIds.h"
-#include "course/CourseImporter.h"
+#include "course/WaveformBuilder.h"
 
 using namespace CourseIds;
 
 namespace
 {
-    // The waveform of the rendered audio, built behind a progress window.
-    class WaveformJob : public ThreadWithProgressWindow
-    {
-    public:
-        WaveformJob (const File& audio, const String& name, const File& folder)
-            : ThreadWithProgressWindow (TRANS ("Reading and parsing audio data..."), true, false, 10000),
-              importer (audio, name, folder)
-        {
-        }
-
-        void run() override
-        {
-            result = importer.run (false, [this] (double p) { setProgress (jlimit (0.0, 1.0, p)); },
-                                   [this] { return threadShouldExit(); });
-        }
-
-        bool build() { return runThread() && result == CourseImporter::Result::ok; }
-
-    private:
-        CourseImporter importer;
-        CourseImporter::Result result = CourseImporter::Result::cancelled;
-    };
-
     void tell (const String& text)
     {
         Dialogs::showMessage (MessageBoxIconType::InfoIcon, TRANS ("Message"), text);
     }
 }
 
-bool CourseController::renderEverySentence (const File& file)
+bool CourseController::renderEverySentence (const File& file, const File& waveformFile)
 {
     AudioRender render;
 
@@ -56,7 +33,12 @@ bool CourseController::renderEverySentence (const File& file)
     const int channels = systemData != nullptr ? systemData->audioRenderChannels : 1;
     const int quality = systemData != nullptr ? systemData->audioRenderQualityLevel : 6;
 
-    return render.render (file, rate, channels, quality);
+    if (waveformFile == File())
+        return render.render (file, rate, channels, quality);
+
+    WaveformBuilder waveform (jlimit (1, 2, channels), rate, render.getOutputLength (rate));
+    render.setBlockObserver ([&waveform] (const AudioBuffer<float>& block, int n) { waveform.add (block, n); });
+    return render.render (file, rate, channels, quality) && waveform.writeTo (waveformFile);
 }
 
 void CourseController::generateCourseware()
@@ -102,10 +84,11 @@ void CourseController::generateCourseware()
     // lets go of it meanwhile.
     player->loadSentence (nullptr);
 
-    if (! work.createDirectory() || ! renderEverySentence (audio) || ! audio.existsAsFile())
+    // The waveform is built from the samples as they are rendered.
+    if (! work.createDirectory() || ! renderEverySentence (audio, waveform) || ! audio.existsAsFile())
         return end (TRANS ("Render audio data unsuccessful."));
 
-    if (! WaveformJob (audio, name, work).build() || ! waveform.existsAsFile())
+    if (! waveform.existsAsFile())
         return end (TRANS ("Render audio thumbnail unsuccessful."));
 
     const double renderRate = systemData != nullptr ? systemData->audioRenderSampleRate : 44100.0;
