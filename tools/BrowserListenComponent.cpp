@@ -197,7 +197,7 @@ void BrowserListenComponent::resized()
     // The button keeps a finger's width and a margin at the right edge;
     // the rest shows as the width allows.
     constexpr int button = 20, margin = 4, label = 64;
-    positionLabel->setVisible (w >= 90);
+    positionLabel->setVisible (w >= margin + label + margin + button + margin);
     lengthLabel->setVisible (w >= 165);
     positionSlider->setVisible (w >= 220);
     playButton->setVisible (w >= button + 2 * margin);

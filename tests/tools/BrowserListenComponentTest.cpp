@@ -66,8 +66,8 @@ TEST (BrowserListenComponent, LayoutByWidth)
     const struct { int width; bool position, length, slider, button; } cases[] = {
         { 330, true, true, true, true },   { 220, true, true, true, true },
         { 219, true, true, false, true },  { 165, true, true, false, true },
-        { 164, true, false, false, true }, { 90, true, false, false, true },
-        { 89, false, false, false, true }, { 28, false, false, false, true },
+        { 164, true, false, false, true }, { 96, true, false, false, true },
+        { 95, false, false, false, true }, { 28, false, false, false, true },
         { 27, false, false, false, false },
     };
 
@@ -96,7 +96,9 @@ TEST (BrowserListenComponent, LayoutByWidth)
         }
 
         if (c.button)
+        {
             EXPECT_GE (jmin (bar.getPlayButton().getWidth(), bar.getPlayButton().getHeight()), 18) << c.width;
+        }
     }
 
     bar.setBarEnabled (false);
