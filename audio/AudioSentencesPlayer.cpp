@@ -52,6 +52,12 @@ void AudioSentencesPlayer::loadSentence (AudioFormatReader* reader)
     readerSource->setLooping (false);
     auto stretched = std::make_unique<TimeStretchAudioSource> (std::move (readerSource), (int) reader->numChannels,
                                                                sourceRate);
+    // Starts and changes of speed are made ready on the message thread, from
+    // the samples decoded ahead (a start waits until they are).
+    stretched->setPrimingReader ([buffered] (float* const* dest, int numChannels, int64 start, int numSamples)
+    {
+        return buffered->read (dest, numChannels, start, numSamples);
+    });
     stretched->setSpeed (speed.load());
     stretchSource = stretched.get();
     effectSource = std::make_unique<EffectAudioSource> (std::move (stretched));

@@ -62,6 +62,15 @@ int main (int argc, char** argv)
     {
         const double speed = String (argv[a]).getDoubleValue();
         TimeStretchAudioSource source (std::make_unique<MemoryAudioSource> (audio, false, false), channels, rate, engine);
+        // As the sentence player does: starts are made ready where the
+        // position is set (outside the timed callbacks).
+        source.setPrimingReader ([&audio] (float* const* dest, int numChannels, int64 start, int numSamples)
+        {
+            for (int c = 0; c < numChannels; ++c)
+                FloatVectorOperations::copy (dest[c], audio.getReadPointer (jmin (c, audio.getNumChannels() - 1), (int) start),
+                                             jmin (numSamples, audio.getNumSamples() - (int) start));
+            return true;
+        });
         source.setSpeed (speed);
         source.prepareToPlay (blockSize, rate);
         source.setNextReadPosition (0);
@@ -98,10 +107,59 @@ int main (int argc, char** argv)
         for (auto s : shares)
             sum += s;
 
+        // Seeks: a hundred new positions, each played for twenty callbacks;
+        // then speed changes from 1.0 to the speed in the middle of a play.
+        auto timedBlock = [&]
+        {
+            AudioSourceChannelInfo info (&out, 0, blockSize);
+            const double cpuStart = threadCpuSeconds();
+            source.getNextAudioBlock (info);
+            return (threadCpuSeconds() - cpuStart) / periodSeconds;
+        };
+
+        Random random (1);
+        double seekMax = 0.0, switchMax = 0.0;
+        const int primedBefore = source.getNumPrimedStarts();
+
+        for (int seek = 0; seek < 100; ++seek)
+        {
+            source.setNextReadPosition (random.nextInt64() % jmax ((int64) 1, source.getTotalLength() - (int64) rate));
+
+            for (int i = 0; i < 20; ++i)
+                seekMax = std::max (seekMax, timedBlock());
+        }
+
+        const int primedSeeks = source.getNumPrimedStarts() - primedBefore;
+
+        for (int change = 0; change < 20; ++change)
+        {
+            source.setSpeed (1.0);
+            source.setNextReadPosition (random.nextInt64() % jmax ((int64) 1, source.getTotalLength() - (int64) rate));
+
+            for (int i = 0; i < 10; ++i)
+                timedBlock();
+
+            source.setSpeed (speed);
+
+            for (int i = 0; i < 20; ++i)
+                switchMax = std::max (switchMax, timedBlock());
+        }
+
         const double played = (double) shares.size() * periodSeconds;
-        std::printf ("speed=%.2f engine=%s callbacks=%zu mean_share=%.4f p99_share=%.4f max_share=%.4f max_wall_share=%.4f rtf=%.1f\n",
+        // The five costliest callbacks: which ones they were and their shares.
+        std::vector<size_t> order (shares.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::partial_sort (order.begin(), order.begin() + (long) std::min<size_t> (5, order.size()), order.end(),
+                           [&] (size_t a, size_t b) { return shares[a] > shares[b]; });
+        String worst;
+        for (size_t i = 0; i < std::min<size_t> (5, order.size()); ++i)
+            worst << (i > 0 ? "," : "") << (int) order[i] << ":" << String (shares[order[i]], 3);
+
+        std::printf ("speed=%.2f engine=%s callbacks=%zu mean_share=%.4f p99_share=%.4f max_share=%.4f max_wall_share=%.4f rtf=%.1f worst=%s seek_max_share=%.4f primed_seeks=%d switch_max_share=%.4f\n",
                      speed, argv[2], shares.size(), sum / (double) shares.size(),
-                     sorted[(size_t) ((double) (sorted.size() - 1) * 0.99)], sorted.back(), maxWall, played / total);
+                     sorted[(size_t) ((double) (sorted.size() - 1) * 0.99)], sorted.back(), maxWall, played / total,
+                     worst.toRawUTF8(), seekMax, primedSeeks, switchMax);
     }
 
     return 0;

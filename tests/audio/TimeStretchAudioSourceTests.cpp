@@ -181,3 +181,113 @@ TEST (TimeStretchAudioSource, PositionsStartAfresh)
     EXPECT_GT (source.getNextReadPosition(), source.getTotalLength() + 1);
     EXPECT_EQ (block.getMagnitude (0, 512), 0.0f);
 }
+
+namespace
+{
+    // A priming reader over the buffer, counting its reads; `fails` makes it
+    // say the samples are not to be had.
+    TimeStretchAudioSource::PrimingReader bufferReader (const AudioBuffer<float>& b, int& reads, bool fails = false)
+    {
+        return [&b, &reads, fails] (float* const* dest, int numChannels, int64 start, int numSamples)
+        {
+            ++reads;
+
+            if (fails)
+                return false;
+
+            for (int c = 0; c < numChannels; ++c)
+                for (int i = 0; i < numSamples; ++i)
+                    dest[c][i] = start + i < b.getNumSamples() ? b.getSample (0, (int) start + i) : 0.0f;
+
+            return true;
+        };
+    }
+}
+
+// A start made ready on the thread that sets the position plays exactly
+// the samples of one the audio thread makes itself; a reader that cannot
+// give the samples leaves the start to the audio thread.
+TEST (TimeStretchAudioSource, StartsMadeReadyAheadPlayTheSameSamples)
+{
+    auto input = tone();
+
+    for (auto [speed, start] : { std::pair { 0.5, (int64) 0 }, { 0.75, (int64) 30000 }, { 1.5, (int64) 12345 } })
+    {
+        SCOPED_TRACE (String (speed) + " from " + String (start));
+
+        TimeStretchAudioSource cold (memory (input), 1, rate);
+        cold.setSpeed (speed);
+        cold.prepareToPlay (512, rate);
+        cold.setNextReadPosition (start);
+        const auto expected = playToEnd (cold, 512);
+        EXPECT_EQ (cold.getNumPrimedStarts(), 0);
+
+        for (bool fails : { false, true })
+        {
+            int reads = 0;
+            TimeStretchAudioSource primed (memory (input), 1, rate);
+            primed.setPrimingReader (bufferReader (input, reads, fails));
+            primed.setSpeed (speed);
+            primed.prepareToPlay (512, rate);
+            primed.setNextReadPosition (start);
+            EXPECT_GT (reads, 0);
+            const auto out = playToEnd (primed, 512);
+
+            EXPECT_EQ (primed.getNumPrimedStarts(), fails ? 0 : 1);
+            ASSERT_EQ (out.getNumSamples(), expected.getNumSamples());
+
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_EQ (out.getSample (0, i), expected.getSample (0, i)) << i;
+        }
+    }
+}
+
+// A change away from 1.0 in the middle of a play is made ready a few
+// blocks ahead: the input plays unchanged exactly up to there, then
+// stretched from there on, with nothing lost or repeated at the joint.
+TEST (TimeStretchAudioSource, AChangeFromNormalSpeedTakesOverWhereItWasMadeReady)
+{
+    auto input = tone (2.0);
+    int reads = 0;
+    TimeStretchAudioSource source (memory (input), 1, rate);
+    source.setPrimingReader (bufferReader (input, reads));
+    source.prepareToPlay (512, rate);
+    source.setNextReadPosition (0);
+    EXPECT_EQ (reads, 0) << "nothing to make ready at 1.0";
+
+    int64 changedAt = -1;
+    const auto out = playToEnd (source, 512, nullptr, [&] (int block)
+    {
+        if (block == 40)
+        {
+            changedAt = source.getNextReadPosition();
+            source.setSpeed (0.5);
+        }
+    });
+
+    ASSERT_EQ (changedAt, 40 * 512);
+    EXPECT_EQ (source.getNumPrimedStarts(), 1);
+
+    // Unchanged up to the joint, which lies a few blocks on.
+    int joint = 0;
+
+    while (joint < input.getNumSamples() && out.getSample (0, joint) == input.getSample (0, joint))
+        ++joint;
+
+    EXPECT_GT (joint, changedAt + 512);
+    EXPECT_LE (joint, changedAt + 8 * 512);
+
+    // From the joint on: exactly what a start there at 0.5 plays.
+    TimeStretchAudioSource cold (memory (input), 1, rate);
+    cold.setSpeed (0.5);
+    cold.prepareToPlay (512, rate);
+    cold.setNextReadPosition (joint);
+    const auto rest = playToEnd (cold, 512);
+    const auto restSpan = halfAmplitudeSpan (rest);
+    ASSERT_GE (out.getNumSamples() - joint, restSpan.second);
+
+    for (int i = 0; i < restSpan.second; ++i)
+        ASSERT_EQ (out.getSample (0, joint + i), rest.getSample (0, i)) << i;
+
+    EXPECT_TRUE (source.isStretching());
+}
