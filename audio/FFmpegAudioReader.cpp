@@ -342,6 +342,12 @@ bool FFmpegAudioReader::wasFullyDecodedAtOpening() const { return impl->fullyDec
 bool FFmpegAudioReader::decodesExactlyAfterPreroll() const { return impl->continuesAcrossChunks; }
 int FFmpegAudioReader::getNumPackets() const              { return (int) impl->packets.size(); }
 
+double FFmpegAudioReader::getChunkSeconds() const
+{
+    const auto chunks = jmax ((size_t) 1, impl->chunkStarts.size() - 1);
+    return (double) impl->length / (double) chunks / jmax (1.0, impl->sampleRate);
+}
+
 FFmpegAudioReader* FFmpegAudioReader::open (InputStream* in, bool deleteStreamIfOpeningFails)
 {
     if (in == nullptr)

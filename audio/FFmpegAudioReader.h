@@ -33,6 +33,9 @@ public:
     // its own by another reader, with the very samples this one gives.
     bool decodesExactlyAfterPreroll() const;
     int getNumPackets() const;
+    // How much audio a chunk holds on average, in seconds: a random read
+    // decodes at most one chunk and its pre-roll.
+    double getChunkSeconds() const;
 
     // For a reader that is read once, from a start onwards (an import's
     // analysis, a split): a read that follows the previous one goes on with

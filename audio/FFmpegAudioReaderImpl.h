@@ -150,6 +150,8 @@ struct FFmpegAudioReader::Impl
     std::vector<int64> chunkStarts;
     int packetsPerChunk = 1, prerollPackets = 0;
     bool fullyDecoded = false, continuesAcrossChunks = false, flushRestarts = false, straightOn = false;
+    // An Opus stream with no SILK or hybrid packet.
+    bool opusCeltOnly = false;
 
     // Only while opening.
     std::vector<std::pair<int, int64>> durations;

@@ -84,6 +84,7 @@ bool FFmpegAudioReader::Impl::readPackets (AVFormatContext& fc, bool copyPackets
         copyStore = std::make_unique<FFmpegPacketCopy>();
 
     const bool isOpus = params->codec_id == AV_CODEC_ID_OPUS;
+    opusCeltOnly = isOpus;
 
     // Room for the packets the length and frame size promise, so that the
     // lists don't grow by copying (which needs three times their size).
@@ -157,6 +158,9 @@ bool FFmpegAudioReader::Impl::readPackets (AVFormatContext& fc, bool copyPackets
 
             if (count <= 0 && isOpus)
                 count = FFmpegCodecRules::opusPacketSamples (packet->data, packet->size);
+
+            if (isOpus && ! FFmpegCodecRules::opusPacketIsCeltOnly (packet->data, packet->size))
+                opusCeltOnly = false;
 
             if (vorbis.context != nullptr)
             {
@@ -383,7 +387,7 @@ bool FFmpegAudioReader::Impl::plan()
     const bool mpegAudio = id == AV_CODEC_ID_MP3 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP1;
     const double prerollSeconds = id == AV_CODEC_ID_OPUS ? 0.32 : 0.1;
 
-    packetsPerChunk = jlimit (1, 256, roundToInt (FFmpegCodecRules::chunkSecondsFor (id) * rate / typical));
+    packetsPerChunk = jlimit (1, 256, roundToInt (FFmpegCodecRules::chunkSecondsFor (id, opusCeltOnly) * rate / typical));
     continuesAcrossChunks = FFmpegCodecRules::codecDecodesExactlyAfterPreroll (id);
     flushRestarts = FFmpegCodecRules::flushGivesFirstState (id);
     prerollPackets = jlimit (mpegAudio ? 8 : 4, 64, (int) std::ceil (prerollSeconds * rate / typical));

@@ -7,8 +7,11 @@ extern "C"
 
 #include <cstring>
 
-double FFmpegCodecRules::chunkSecondsFor (AVCodecID id)
+double FFmpegCodecRules::chunkSecondsFor (AVCodecID id, bool celtOnly)
 {
+    if (id == AV_CODEC_ID_OPUS && celtOnly)
+        return 0.25;
+
     return id == AV_CODEC_ID_OPUS || codecDecodesExactlyAfterPreroll (id) ? 0.5 : 1.0;
 }
 
@@ -51,6 +54,12 @@ uint64 FFmpegCodecRules::hashBytes (const uint8_t* data, int size)
         add (data[i]);
 
     return h;
+}
+
+bool FFmpegCodecRules::opusPacketIsCeltOnly (const uint8_t* data, int size)
+{
+    // Configurations 16 - 31 of the table of contents are CELT-only.
+    return size >= 1 && (data[0] >> 3) >= 16;
 }
 
 int FFmpegCodecRules::opusPacketSamples (const uint8_t* data, int size)

@@ -15,8 +15,12 @@ struct FFmpegCodecRules
     // one chunk plus its pre-roll. Where reading on keeps the decoder
     // running, short chunks cost nothing when reading straight through;
     // Opus needs a long pre-roll, so its chunks are short too, to keep a
-    // random read as quick as the others'.
-    static double chunkSecondsFor (AVCodecID id);
+    // random read as quick as the others', and shorter still where every
+    // packet is CELT-only (`celtOnly`): that decoder settles within its
+    // pre-roll wherever it starts, while a SILK or hybrid stream's decoder
+    // may not, so there each extra chunk start is another chance of a
+    // difference from a decode from the start.
+    static double chunkSecondsFor (AVCodecID id, bool celtOnly = false);
 
     // Codecs whose output after the pre-roll is bit-identical to a decode
     // from the start: reading on from one chunk into the next keeps the
@@ -34,6 +38,10 @@ struct FFmpegCodecRules
     // Enough of a packet to tell whether it is the same byte range: its size
     // and its first and last bytes.
     static uint64 hashBytes (const uint8_t* data, int size);
+
+    // Whether an Opus packet is coded in the CELT-only mode, from its
+    // table-of-contents byte.
+    static bool opusPacketIsCeltOnly (const uint8_t* data, int size);
 
     // Samples (at 48 kHz) in one Opus packet, from its table-of-contents byte.
     static int opusPacketSamples (const uint8_t* data, int size);

@@ -183,6 +183,8 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
         { "mono22k.mp3", { "-ac", "1", "-ar", "22050", "-c:a", "libmp3lame", "-b:a", "24k" }, false, 576, 1, 22050, 1, 1.0e-6f, 1.0e-12 },
         { "vbr.mp3",     { "-c:a", "libmp3lame", "-q:a", "6" },     false, 1152, 1, 44100, 2, 1.0e-6f, 1.0e-12 },
         { "voip.opus",   { "-ac", "1", "-c:a", "libopus", "-b:a", "12k", "-application", "voip" }, false, 960, 1, 48000, 1, 1.0e-3f, 1.0e-8 },
+        // Opus with every packet CELT-only, read in shorter chunks.
+        { "celt.opus",   { "-c:a", "libopus", "-b:a", "48k", "-application", "lowdelay" }, false, 960, 1, 48000, 2, 1.0e-3f, 1.0e-8 },
     };
 
     for (auto& c : cases)
@@ -283,6 +285,33 @@ TEST (FFmpegAudioFormat, ListedFormatsOpenExactlyAndRepeatably)
         ASSERT_NE (again, nullptr);
         EXPECT_EQ (again->lengthInSamples, reader->lengthInSamples);
         EXPECT_EQ (countPieceMismatches (*again, whole, 100, 11), 0);
+    }
+}
+
+// Opus chunks are shorter only where every packet is CELT-only: a SILK or
+// hybrid decoder may not have settled after its pre-roll, and each chunk
+// start would be another chance of a difference.
+TEST (FFmpegAudioFormat, OpusChunksAreShortOnlyWhereEveryPacketIsCelt)
+{
+    ScopedServices services;
+
+    // (The same files as in the table above.)
+    const std::tuple<const char*, StringArray, bool> cases[] = {
+        { "celt.opus", { "-c:a", "libopus", "-b:a", "48k", "-application", "lowdelay" }, true },
+        { "voip.opus", { "-ac", "1", "-c:a", "libopus", "-b:a", "12k", "-application", "voip" }, false },
+    };
+
+    for (auto& [name, encoder, shortChunks] : cases)
+    {
+        SCOPED_TRACE (name);
+        auto file = encode (name, encoder);
+        std::unique_ptr<FFmpegAudioReader> reader (FFmpegAudioReader::open (file.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+
+        if (shortChunks)
+            EXPECT_LT (reader->getChunkSeconds(), 0.3);
+        else
+            EXPECT_GT (reader->getChunkSeconds(), 0.45);
     }
 }
 
