@@ -36,10 +36,15 @@ time_to_window() {
         fi
         sleep 0.005
     done
+    local wall
+    wall=$(echo "$(now) - $start" | bc -l)
     cpu=$(awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$pid/stat" 2>/dev/null || echo 0)
-    echo "$(echo "$(now) - $start" | bc -l) $cpu"
     kill -TERM "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    # Only once it has ended: the caller reads this line and starts the next
+    # run, which must not find this one still quitting (it would hand its
+    # command line to it and leave).
+    echo "$wall $cpu"
 }
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
