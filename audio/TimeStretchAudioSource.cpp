@@ -149,9 +149,11 @@ void TimeStretchAudioSource::getNextAudioBlock (const AudioSourceChannelInfo& in
     else if (wantStretch && ! stretching)
     {
         // Into the stretcher: where one made ready waits to take over (the
-        // input plays on unstretched until there), or at once.
+        // input plays on unstretched until there), or at once. Only in the
+        // middle of playing unstretched: a start is stretched from its
+        // first sample.
         const auto at = input->getNextReadPosition();
-        const auto switchAt = readySwitchPosition (at);
+        const auto switchAt = playedUnstretched ? readySwitchPosition (at) : -1;
 
         if (switchAt >= at + info.numSamples)
         {
@@ -206,6 +208,7 @@ void TimeStretchAudioSource::getNextAudioBlock (const AudioSourceChannelInfo& in
     {
         input->getNextAudioBlock (info);
         reportedPosition = input->getNextReadPosition();
+        playedUnstretched = true;
         return;
     }
 
@@ -221,6 +224,7 @@ void TimeStretchAudioSource::getNextAudioBlock (const AudioSourceChannelInfo& in
 void TimeStretchAudioSource::startAt (int64 position, double currentSpeed)
 {
     finished = false;
+    playedUnstretched = false;
     reportedPosition = position;
 
     // Past the end there is nothing to stretch: the input says it has ended.

@@ -127,6 +127,9 @@ private:
     HeapBlock<float*> channelPointers;
     std::atomic<bool> stretching { false };
     bool finished = false;
+    // Since the last start (a change of speed waits for one made ready
+    // only in the middle of an unstretched play).
+    bool playedUnstretched = false;
     std::atomic<int> blockSize { 512 };
 
     // Owned by the thread that primes (one at a time).

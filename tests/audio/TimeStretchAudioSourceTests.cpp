@@ -204,16 +204,18 @@ namespace
     }
 }
 
-// A start made ready on the thread that sets the position plays exactly
-// the samples of one the audio thread makes itself; a reader that cannot
-// give the samples leaves the start to the audio thread.
+// A start made ready on the thread that sets the position (or the speed,
+// after the position) plays exactly the samples of one the audio thread
+// makes itself; a reader that cannot give the samples leaves the start to
+// the audio thread.
 TEST (TimeStretchAudioSource, StartsMadeReadyAheadPlayTheSameSamples)
 {
     auto input = tone();
 
-    for (auto [speed, start] : { std::pair { 0.5, (int64) 0 }, { 0.75, (int64) 30000 }, { 1.5, (int64) 12345 } })
+    for (auto [speed, start, speedLast] : { std::tuple { 0.5, (int64) 0, false }, { 0.75, (int64) 30000, false },
+                                            { 1.5, (int64) 12345, false }, { 0.75, (int64) 30000, true } })
     {
-        SCOPED_TRACE (String (speed) + " from " + String (start));
+        SCOPED_TRACE (String (speed) + " from " + String (start) + (speedLast ? ", speed set last" : ""));
 
         TimeStretchAudioSource cold (memory (input), 1, rate);
         cold.setSpeed (speed);
@@ -227,9 +229,16 @@ TEST (TimeStretchAudioSource, StartsMadeReadyAheadPlayTheSameSamples)
             int reads = 0;
             TimeStretchAudioSource primed (memory (input), 1, rate);
             primed.setPrimingReader (bufferReader (input, reads, fails));
-            primed.setSpeed (speed);
             primed.prepareToPlay (512, rate);
+
+            if (! speedLast)
+                primed.setSpeed (speed);
+
             primed.setNextReadPosition (start);
+
+            if (speedLast)
+                primed.setSpeed (speed);
+
             EXPECT_GT (reads, 0);
             const auto out = playToEnd (primed, 512);
 
