@@ -38,6 +38,9 @@ public:
     bool hasSentence() const noexcept { return effectSource != nullptr; }
     // How many sentences it has loaded (for tests and benchmarks).
     int getNumLoads() const noexcept { return numLoads; }
+    // How many starts of the current sentence its stretcher took over made
+    // ready off the audio thread (for tests and benchmarks).
+    int getNumPrimedStarts() const noexcept { return stretchSource != nullptr ? stretchSource->getNumPrimedStarts() : 0; }
 
     // The callback that the mixer window forwards the device to.
     AudioSourcePlayer& getSourcePlayer() noexcept { return sourcePlayer; }

@@ -23,7 +23,8 @@ namespace
 
     // Plays the reader once at `speed` through the mixer panel: the samples
     // the panel sent to the device, or with atSink what the sink got.
-    AudioBuffer<float> playOnce (AudioFormatReader* reader, double speed, bool atSink = false)
+    AudioBuffer<float> playOnce (AudioFormatReader* reader, double speed, bool atSink = false,
+                                 int* primedStarts = nullptr)
     {
         AudioSentencesPlayer player;
         StubLoopController controller;
@@ -49,12 +50,16 @@ namespace
         EXPECT_TRUE (runMessageLoopUntil ([&] { return counter.finished > 0; }, 60000));
         auto produced = capture.stopAfter();
         player.removeListener (&counter);
+
+        if (primedStarts != nullptr)
+            *primedStarts = player.getNumPrimedStarts();
+
         return atSink ? recorder->stopWhenQuiet() : produced;
     }
 }
 
 // A second of 440 Hz at each speed is played lasting 1/speed s, still at
-// 440 Hz.
+// 440 Hz; the stretcher's start was made ready off the audio thread.
 TEST (AudioSentencesPlayer, PlaysAToneAtEachSpeedWithItsPitch)
 {
     ScopedServices services (true);
@@ -65,8 +70,10 @@ TEST (AudioSentencesPlayer, PlaysAToneAtEachSpeedWithItsPitch)
     for (double speed : { 0.5, 0.75, 1.25, 1.5 })
     {
         SCOPED_TRACE (speed);
-        const auto recorded = playOnce (fixtures::openWav (wav.getFile()).release(), speed);
+        int primedStarts = 0;
+        const auto recorded = playOnce (fixtures::openWav (wav.getFile()).release(), speed, false, &primedStarts);
         ASSERT_GT (recorded.getNumSamples(), 0) << "nothing played";
+        EXPECT_EQ (primedStarts, 1);
 
         // From the first to the last sample over half the amplitude: within
         // 3 % of 1/speed (a sentence played at the wrong speed is 25 % off or
