@@ -79,7 +79,31 @@ void AudioDeviceChoice::installDeviceTypes (AudioDeviceManager& manager)
 String AudioDeviceChoice::openDevice (AudioDeviceManager& manager, const XmlElement* savedState)
 {
     installDeviceTypes (manager);
-    return manager.initialise (inputChannels, outputChannels, savedState, true, {}, nullptr);
+
+    // Without a saved state the manager would first try out the default
+    // output and input on their own (each a connection to the sound server)
+    // before opening them together: they are named here instead.
+    std::unique_ptr<XmlElement> defaults;
+
+    if (savedState == nullptr && ! manager.getAvailableDeviceTypes().isEmpty())
+    {
+        auto* type = manager.getAvailableDeviceTypes().getFirst();
+        const auto outputs = type->getDeviceNames (false);
+        const auto inputs = type->getDeviceNames (true);
+        const auto output = outputs[jmax (0, type->getDefaultDeviceIndex (false))];
+        const auto input = inputs[jmax (0, type->getDefaultDeviceIndex (true))];
+
+        if (output.isNotEmpty() && input.isNotEmpty())
+        {
+            defaults = std::make_unique<XmlElement> ("DEVICESETUP");
+            defaults->setAttribute ("deviceType", type->getTypeName());
+            defaults->setAttribute ("audioOutputDeviceName", output);
+            defaults->setAttribute ("audioInputDeviceName", input);
+        }
+    }
+
+    return manager.initialise (inputChannels, outputChannels, savedState != nullptr ? savedState : defaults.get(),
+                               true, {}, nullptr);
 }
 
 String AudioDeviceChoice::translateFrameworkText (const String& text)
