@@ -148,6 +148,10 @@ void SystemSetupPanel::refreshLabels()
                 box->setSelectedId (selected, dontSendNotification);
             else
                 box->setText (text, dontSendNotification);
+
+            // The box chose its text's font for the text in the language
+            // before: choose again for the new one.
+            box->resized();
         }
     }
 }

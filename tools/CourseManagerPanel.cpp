@@ -244,17 +244,26 @@ void CourseManagerPanel::resized()
 
 void CourseManagerPanel::fitSummaryFont()
 {
-    // Height 19 unless the longest line would wrap (long labels in English):
-    // then smaller, so that every bucket keeps one line.
+    // Height 19 unless the longest line would wrap (long labels in English)
+    // or the lines would not all fit: then smaller, so that every bucket
+    // keeps one line.
     const auto font = InterfaceTypeface::getFont (19.0f);
     const auto border = summaryLabel->getBorderSize();
     const auto available = (float) (summaryLabel->getWidth() - border.getLeftAndRight() - 4);
+    const auto lines = StringArray::fromLines (summaryLabel->getText());
     float widest = 0.0f;
 
-    for (auto& line : StringArray::fromLines (summaryLabel->getText()))
+    for (auto& line : lines)
         widest = jmax (widest, font.getStringWidthFloat (line));
 
-    const auto scale = widest > available && available > 0.0f ? available / widest : 1.0f;
+    // Every line shows, too (the Chinese face's lines are taller).
+    const auto tall = font.getHeight() * (float) lines.size();
+    const auto high = (float) (summaryLabel->getHeight() - border.getTopAndBottom());
+    auto scale = widest > available && available > 0.0f ? available / widest : 1.0f;
+
+    if (tall > high && high > 0.0f)
+        scale = jmin (scale, high / tall);
+
     summaryLabel->setFont (InterfaceTypeface::getFont (jmax (10.0f, 19.0f * scale)));
 }
 
