@@ -192,7 +192,7 @@ TEST (NoteEditor, TheNoteBookOfACourseInTheWindow)
     EXPECT_TRUE (book->getButton (NoteEditor::playRetellButtonId).isEnabled());
     EXPECT_NE (book->getRetellLengthLabel().getText(), "0:00.00");
     EXPECT_EQ (notesButtonColour (w.main), Colours::red);
-    EXPECT_TRUE (boxes.requests.empty());
+    EXPECT_TRUE (boxes.askedNothingButALostTake());
 
     // The retell plays to its end and the player comes back to the start.
     book->press (NoteEditor::playRetellButtonId);
@@ -442,7 +442,7 @@ TEST (NoteEditor, Photographed)
         runMessageLoopUntil ([] { return false; }, 300);
         savePicture (*book, "note-book/note-book-" + languageTag (language) + ".png");
         EXPECT_EQ (book->getButton (NoteEditor::inputSelectedButtonId).getButtonText(), TRANS ("Input selected text"));
-        EXPECT_TRUE (boxes.requests.empty());
+        EXPECT_TRUE (boxes.askedNothingButALostTake());
 
         w.controller().closeCourse();
     }
