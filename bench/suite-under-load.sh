@@ -2,7 +2,7 @@
 # The test suite of one build, run again and again while other processes keep
 # the processors busy: each run in a display, a sound server and a HOME of
 # its own, beside BUSY processes that only spin. Prints each run's summary
-# and the failed cases, then how many runs passed.
+# and the failed cases (keeping that run's output), then how many runs passed.
 # Usage: bench/suite-under-load.sh [BUILD_DIR] [RUNS] [BUSY] [CTEST_ARGS...]
 #        (defaults: build, 3 runs, 4 busy processes)
 set -euo pipefail
@@ -37,8 +37,12 @@ for run in $(seq 1 "$runs"); do
         cd "$build" && HOME="$home" ctest --output-on-failure --timeout 600 -j2 "$@"
     ) > "$log" 2>&1 && passed=$((passed + 1)) || true
     echo "run $run ($((SECONDS - start)) s, $busy busy processes): $(grep -E 'tests passed' "$log" | tail -n 1)"
-    sed -n '/The following tests FAILED/,$p' "$log"
-    rm -f "$log"
+    if grep -q 'The following tests FAILED' "$log"; then
+        sed -n '/The following tests FAILED/,$p' "$log"
+        echo "(the run's whole output: $log)"
+    else
+        rm -f "$log"
+    fi
 done
 echo "passed $passed of $runs runs"
 [ "$passed" -eq "$runs" ]
