@@ -3,6 +3,7 @@
 #include "base/Globals.h"
 #include "base/SystemData.h"
 #include "base/CommandIds.h"
+#include "base/InterfaceTypeface.h"
 #include "audio/AudioDataPlayer.h"
 #include "audio/AudioRecorder.h"
 #include "audio/RecordingThumbnail.h"
@@ -23,6 +24,15 @@ namespace
     const Colour editorBackground (0xffa0cd89);
     const String zeroTime ("0:00.00");
 
+    // Notes mix English and Chinese in every interface language: a Chinese
+    // typeface of the interface's script, which draws Latin letters too.
+    Font noteFont (float height)
+    {
+        const auto language = InterfaceTypeface::getInterfaceLanguage() == 3 ? 3 : 2;
+        return Font (InterfaceTypeface::chooseTypefaceName (language, "zh", InterfaceTypeface::getInstalledTypefaceNames()),
+                     height, Font::plain);
+    }
+
     std::unique_ptr<TextEditor> makeEditor (Component& parent, bool multiLine)
     {
         auto e = std::make_unique<TextEditor>();
@@ -31,7 +41,7 @@ namespace
         e->setScrollbarsShown (multiLine);
         e->setScrollBarThickness (12);
         e->setColour (TextEditor::backgroundColourId, editorBackground);
-        e->setFont (Font (20.0f));
+        e->setFont (noteFont (20.0f));
         parent.addAndMakeVisible (*e);
         return e;
     }

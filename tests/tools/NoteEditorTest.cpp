@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 #include "support/MainAreaWindow.h"
 #include "support/SpokenFixture.h"
+#include "support/GlyphCheck.h"
 #include "course/CourseTestSupport.h"
 #include "course/FullDisk.h"
 #include "base/CommandIds.h"
@@ -441,6 +442,9 @@ TEST (NoteEditor, Photographed)
         book->getNotesEditor().setText (String::fromUTF8 ("Hello there. How are you? Fine, thanks.\n你好。"));
         runMessageLoopUntil ([] { return false; }, 300);
         savePicture (*book, "note-book/note-book-" + languageTag (language) + ".png");
+        // Notes in either language are drawn, whatever the interface's.
+        for (auto* editor : { &book->getTitleEditor(), &book->getNotesEditor() })
+            EXPECT_TRUE (drawsEveryCharacter (editor->getFont(), String::fromUTF8 ("Fine, 你好。謝謝"))) << language;
         EXPECT_EQ (book->getButton (NoteEditor::inputSelectedButtonId).getButtonText(), TRANS ("Input selected text"));
         EXPECT_TRUE (boxes.askedNothingButALostTake());
 
