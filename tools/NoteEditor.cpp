@@ -25,12 +25,17 @@ namespace
     const String zeroTime ("0:00.00");
 
     // Notes mix English and Chinese in every interface language: a Chinese
-    // typeface of the interface's script, which draws Latin letters too.
+    // typeface of the interface's script, which draws Latin letters too, at
+    // the letter size of the English interface's text of `height`.
     Font noteFont (float height)
     {
         const auto language = InterfaceTypeface::getInterfaceLanguage() == 3 ? 3 : 2;
-        return Font (InterfaceTypeface::chooseTypefaceName (language, "zh", InterfaceTypeface::getInstalledTypefaceNames()),
-                     height, Font::plain);
+        const auto& installed = InterfaceTypeface::getInstalledTypefaceNames();
+        const auto chinese = InterfaceTypeface::chooseTypefaceName (language, "zh", installed);
+        const auto english = InterfaceTypeface::chooseTypefaceName (1, "en", installed);
+        return Font (chinese, InterfaceTypeface::heightForSameLetters (height, InterfaceTypeface::getCapitalHeight (english),
+                                                                        InterfaceTypeface::getCapitalHeight (chinese)),
+                     Font::plain);
     }
 
     std::unique_ptr<TextEditor> makeEditor (Component& parent, bool multiLine)
