@@ -8,6 +8,7 @@
 #include "app/window/MainWindow.h"
 #include "workflow/CourseController.h"
 #include "audio/AudioDeviceChoice.h"
+#include "audio/DeviceWatchdog.h"
 #include "audio/VxAudioFormats.h"
 #include "course/ImportStaging.h"
 #include "prefs/VxLookAndFeel.h"
@@ -60,6 +61,7 @@ void vxApplication::initialise (const String&)
     commandManager = new ApplicationCommandManager();
     formatManager = new AudioFormatManager();
     deviceManager = new AudioDeviceManager();
+    deviceWatchdog = std::make_unique<DeviceWatchdog> (*deviceManager);
 
     systemData = new SystemData();
     // The interface language is known now: it may ask for another typeface.
@@ -123,6 +125,7 @@ void vxApplication::shutdown()
     delete commandManager;  commandManager = nullptr;
     delete formatManager;   formatManager = nullptr;
     delete alertSound;      alertSound = nullptr;
+    deviceWatchdog.reset();
     delete deviceManager;   deviceManager = nullptr;
     delete systemData;      systemData = nullptr;
 

@@ -6,6 +6,7 @@ class VxLookAndFeel;
 class MainWindow;
 class SingleInstance;
 class MessageQueueWaker;
+class DeviceWatchdog;
 
 // The JUCE application object: creates the process-wide services in a fixed
 // order, opens the main window, and takes them down again in a fixed order.
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<VxLookAndFeel> lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<MessageQueueWaker> queueWaker;
+    std::unique_ptr<DeviceWatchdog> deviceWatchdog;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (vxApplication)
 };

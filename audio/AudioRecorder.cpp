@@ -1,4 +1,5 @@
 #include "audio/AudioRecorder.h"
+#include "audio/DeviceWatchdog.h"
 #include "base/Dialogs.h"
 #include "base/Globals.h"
 
@@ -168,6 +169,12 @@ void AudioRecorder::audioDeviceAboutToStart (AudioIODevice* device)
 void AudioRecorder::audioDeviceStopped()
 {
     sampleRate = 0.0;
+
+    // The device stalled in the middle of a take and is reopened: what it
+    // should have heard meanwhile is missing. (A device the learner changes
+    // goes on into the take as the new one hears it.)
+    if (activeWriter.load() != nullptr && DeviceWatchdog::isReopeningAStalledDevice())
+        ++droppedBlocks;
 }
 
 void AudioRecorder::audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,

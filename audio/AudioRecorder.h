@@ -42,7 +42,8 @@ public:
 
     // Samples the device delivered to the current take so far.
     int64 getNumSamplesRecorded() const noexcept { return nextSampleNum.load(); }
-    // Blocks the writer's FIFO had no room for in the current take.
+    // Blocks the writer's FIFO had no room for in the current take, and
+    // stalls of the device during it.
     int getNumBlocksDropped() const noexcept { return droppedBlocks.load(); }
 
     // Why recording can't start now (empty when it can).

@@ -1,5 +1,7 @@
 #include "base/InterfaceTypeface.h"
 
+#include <map>
+
 namespace
 {
     std::atomic<int> interfaceLanguage { 2 }; // a first start shows the Chinese interface
@@ -101,7 +103,45 @@ String InterfaceTypeface::chooseTypefaceName (int language, const String& system
     return name.isNotEmpty() ? name : Font::getDefaultSansSerifFontName();
 }
 
-Font InterfaceTypeface::getDefaultFont()
+float InterfaceTypeface::heightForSameLetters (float englishHeight, float englishLetterHeight, float letterHeight)
+{
+    if (englishLetterHeight <= 0.0f || letterHeight <= 0.0f)
+        return englishHeight;
+
+    return englishHeight * englishLetterHeight / letterHeight;
+}
+
+float InterfaceTypeface::getCapitalHeight (const String& typefaceName)
+{
+    static CriticalSection lock;
+    static std::map<String, float> known;
+    const ScopedLock sl (lock);
+
+    auto found = known.find (typefaceName);
+
+    if (found != known.end())
+        return found->second;
+
+    float height = 0.0f;
+
+    if (auto typeface = Font (typefaceName, 1.0f, Font::plain).getTypefacePtr())
+    {
+        Array<int> glyphs;
+        Array<float> offsets;
+        typeface->getGlyphPositions ("H", glyphs, offsets);
+        Path outline;
+
+        if (glyphs.size() == 1 && typeface->getOutlineForGlyph (glyphs[0], outline))
+            height = outline.getBounds().getHeight();
+    }
+
+    known[typefaceName] = height;
+    return height;
+}
+
+Font InterfaceTypeface::getDefaultFont() { return getFont (15.0f); }
+
+Font InterfaceTypeface::getFont (float englishHeight)
 {
     static const String systemLanguage = [] {
         auto lang = SystemStats::getUserLanguage();
@@ -109,9 +149,27 @@ Font InterfaceTypeface::getDefaultFont()
     }();
 
     const int language = interfaceLanguage;
-    const bool chinese = isChineseLanguage (language, systemLanguage);
-    return Font (chooseTypefaceName (language, systemLanguage, installedTypefaceNames()),
-                 chinese ? 16.0f : 15.0f, Font::plain);
+    const auto& installed = installedTypefaceNames();
+    Font font (chooseTypefaceName (language, systemLanguage, installed), englishHeight, Font::plain);
+
+    if (isChineseLanguage (language, systemLanguage))
+    {
+        font.setHeight (heightForSameLetters (englishHeight, getCapitalHeight (chooseTypefaceName (1, "en", installed)),
+                                              getCapitalHeight (font.getTypefaceName())));
+    }
+
+    return font;
+}
+
+Font InterfaceTypeface::asDrawn (const Font& font)
+{
+    if (font.getTypefaceName() != Font::getDefaultSansSerifFontName())
+        return font;
+
+    auto result = getFont (font.getHeight()).withStyle (font.getStyleFlags());
+    result.setHorizontalScale (font.getHorizontalScale());
+    result.setExtraKerningFactor (font.getExtraKerningFactor());
+    return result;
 }
 
 bool InterfaceTypeface::hasCjkCharacters (const String& text)

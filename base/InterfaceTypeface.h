@@ -10,9 +10,31 @@ class InterfaceTypeface
 {
 public:
     // The font of the user interface. Chinese (by the "Language" setting or by
-    // the system's language) takes an installed CJK typeface at height 16;
-    // otherwise "Verdana" when installed, else a common sans face, at height 15.
+    // the system's language) takes an installed CJK typeface; otherwise
+    // "Verdana" when installed, else a common sans face, at height 15. Both
+    // draw letters of one size: see getFont().
     static Font getDefaultFont();
+
+    // The interface font for text that the English interface draws at
+    // `englishHeight`: in Chinese the CJK typeface at the height that gives
+    // it the same em size (CJK faces keep more room above and below their
+    // glyphs, so at one height their glyphs come out about a fifth smaller).
+    static Font getFont (float englishHeight);
+
+    // `font` as the interface draws it: one in the default sans-serif face
+    // becomes the interface font of its height and style (getFont); any
+    // other (a learner's chosen typeface) stays as it is.
+    static Font asDrawn (const Font& font);
+
+    // The height at which a typeface whose letters are `letterHeight` high
+    // per unit of font height draws them as high as one with
+    // `englishLetterHeight` does at `englishHeight`.
+    static float heightForSameLetters (float englishHeight, float englishLetterHeight, float letterHeight);
+
+    // The height of a capital "H" of `typefaceName` per unit of font height
+    // (about 0.73 em in Latin and CJK typefaces alike; 0 when the typeface
+    // has no such glyph).
+    static float getCapitalHeight (const String& typefaceName);
 
     // Whether `text` holds Chinese characters or full-width punctuation.
     static bool hasCjkCharacters (const String& text);

@@ -7,13 +7,15 @@
 # The help document, one page per interface language. The programs find it
 # beside themselves in the build tree (build/help) and in share/vx/help
 # when installed; Debian may leave share/doc out of an installation, so it
-# does not live there.
+# does not live there. Its pictures (each language's img folder) are the
+# test suite's, copied into build/help by the HelpPictures test
+# (cmake/HelpPictures.cmake); scripts/package takes them when missing.
 set(VX_HELP_SOURCE ${CMAKE_SOURCE_DIR}/docs/help)
 add_custom_target(vx_help
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${VX_HELP_SOURCE} ${CMAKE_BINARY_DIR}/help
     COMMENT "Copying the help document")
 add_dependencies(vX vx_help)
-install(DIRECTORY ${VX_HELP_SOURCE}/ DESTINATION share/vx/help)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/help/ DESTINATION share/vx/help)
 
 # The application icon: scalable, and as bitmaps for the menus that want them.
 install(FILES resources/icons/vx.svg DESTINATION share/icons/hicolor/scalable/apps)

@@ -25,7 +25,7 @@ void drawFileRow (Graphics& g, LookAndFeel& lookAndFeel, int width, int height,
     }
 
     g.setColour (colourOf (DirectoryContentsDisplayComponent::textColourId));
-    g.setFont (InterfaceTypeface::getDefaultFont().withHeight ((float) height * 0.75f));
+    g.setFont (InterfaceTypeface::getFont ((float) height * 0.75f));
 
     if (width <= 450 || isDirectory)
     {
@@ -38,7 +38,7 @@ void drawFileRow (Graphics& g, LookAndFeel& lookAndFeel, int width, int height,
 
     g.drawFittedText (filename, x, 0, sizeX - x, height, Justification::centredLeft, 1);
 
-    g.setFont (InterfaceTypeface::getDefaultFont().withHeight ((float) height * 0.7f));
+    g.setFont (InterfaceTypeface::getFont ((float) height * 0.7f));
     g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, Justification::centredRight, 1);
     g.drawFittedText (fileTimeDescription, dateX, 0, width - dateX - 8, height, Justification::centredRight, 1);
 }

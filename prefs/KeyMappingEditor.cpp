@@ -77,7 +77,7 @@ void KeyMappingEditor::ChangeKeyButton::paintButton (Graphics& g, bool isOver, b
         }
 
         g.setColour (isEnabled() ? Colours::black : Colour (0xff808080));
-        g.setFont (InterfaceTypeface::getDefaultFont().withHeight (16.0f));
+        g.setFont (InterfaceTypeface::getFont (16.0f));
         g.drawFittedText (getName(), 3, 0, width - 6, height, Justification::centred, 1);
     }
     else
@@ -251,7 +251,7 @@ void KeyMappingEditor::ItemComponent::addKeyPressButton (const String& descripti
 
 void KeyMappingEditor::ItemComponent::paint (Graphics& g)
 {
-    g.setFont (InterfaceTypeface::getDefaultFont().withHeight (16.0f));
+    g.setFont (InterfaceTypeface::getFont (16.0f));
     g.setColour (textColourOf (owner));
 
     const int firstButtonX = keyChangeButtons.isEmpty() ? getWidth() : keyChangeButtons.getFirst()->getX();
@@ -304,7 +304,7 @@ public:
 
     void paintItem (Graphics& g, int width, int height) override
     {
-        g.setFont (InterfaceTypeface::getDefaultFont().withHeight ((float) height * 0.6f).boldened());
+        g.setFont (InterfaceTypeface::getFont ((float) height * 0.6f).boldened());
         g.setColour (textColourOf (owner));
         g.drawText (TRANS (categoryName), 2, 0, width - 2, height, Justification::centredLeft, true);
     }

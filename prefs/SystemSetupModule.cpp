@@ -64,7 +64,7 @@ void SystemSetupModule::refreshTexts()
     cancelButton.setButtonText (TRANS ("Cancel"));
     resetButton.setButtonText (TRANS ("Reset all to defaults"));
     titleLabel.setText (TRANS ("Preferences panel"), dontSendNotification);
-    titleLabel.setFont (InterfaceTypeface::getDefaultFont().withHeight (26.0f).boldened());
+    titleLabel.setFont (InterfaceTypeface::getFont (26.0f).boldened());
     setName (TRANS ("Preferences"));
     repaint();
 }

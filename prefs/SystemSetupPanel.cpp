@@ -123,16 +123,14 @@ int SystemSetupPanel::rowOf (Component* c) const
 //==============================================================================
 void SystemSetupPanel::refreshLabels()
 {
-    const auto font = InterfaceTypeface::getDefaultFont();
-
     for (int r = 0; r < numRows; ++r)
     {
         auto& row = rowAt (r);
         auto& label = *labels.getUnchecked (r);
         label.setText (TRANS (row.label), dontSendNotification);
-        label.setFont (row.kind == Kind::section ? font.withHeight (font.getHeight() + 4).boldened()
-                       : row.kind == Kind::note  ? font.withHeight (font.getHeight() - 2).italicised()
-                                                 : font);
+        label.setFont (row.kind == Kind::section ? InterfaceTypeface::getFont (19.0f).boldened()
+                       : row.kind == Kind::note  ? InterfaceTypeface::getFont (13.0f).italicised()
+                                                 : InterfaceTypeface::getDefaultFont());
         defaultButtons.getUnchecked (r)->setButtonText (TRANS ("Default"));
 
         if (auto* box = getComboBox (r))
@@ -156,6 +154,10 @@ void SystemSetupPanel::refreshLabels()
                 box->setSelectedId (selected, dontSendNotification);
             else
                 box->setText (text, dontSendNotification);
+
+            // The box chose its text's font for the text in the language
+            // before: choose again for the new one.
+            box->resized();
         }
     }
 }

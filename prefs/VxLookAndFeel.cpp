@@ -30,17 +30,12 @@ namespace
 
 Font VxLookAndFeel::getLabelFont (Label& label)
 {
-    auto font = label.getFont();
-
-    if (font.getTypefaceName() == Font::getDefaultSansSerifFontName())
-        font.setTypefaceName (InterfaceTypeface::getDefaultFont().getTypefaceName());
-
-    return font;
+    return InterfaceTypeface::asDrawn (label.getFont());
 }
 
 Font VxLookAndFeel::getComboBoxFont (ComboBox& box)
 {
-    const auto font = InterfaceTypeface::getDefaultFont().withHeight (jmin (15.0f, (float) box.getHeight() * 0.85f));
+    const auto font = InterfaceTypeface::getFont (jmin (15.0f, (float) box.getHeight() * 0.85f));
 
     if (! box.getProperties()[itemsInOwnScripts])
         return font;
@@ -101,8 +96,7 @@ void VxLookAndFeel::playAlertSound()
 
 Font VxLookAndFeel::getAlertWindowTitleFont()
 {
-    auto font = InterfaceTypeface::getDefaultFont();
-    return font.withHeight (font.getHeight() * 1.1f).boldened();
+    return InterfaceTypeface::getFont (16.5f).boldened();
 }
 
 //==============================================================================
@@ -160,7 +154,7 @@ void VxLookAndFeel::drawAlertBox (Graphics& g, AlertWindow& alert, const Rectang
             markArea = markArea.withTrimmedTop (area.getHeight() * 0.3f);
 
         g.setColour (Colours::white);
-        g.setFont (InterfaceTypeface::getDefaultFont().withHeight (area.getHeight() * 0.62f).boldened());
+        g.setFont (InterfaceTypeface::getFont (area.getHeight() * 0.62f).boldened());
         g.drawText (mark, markArea, Justification::centred, false);
 
         iconSpace = 80;

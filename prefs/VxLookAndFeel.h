@@ -23,8 +23,9 @@ public:
     Font getAlertWindowTitleFont() override;
     Font getPopupMenuFont() override;
     // Labels and choice boxes in the default sans-serif face are drawn in
-    // the interface typeface by its name: text drawn under a placeholder
-    // name could reuse glyphs drawn in the face of the language before.
+    // the interface typeface by its name (text drawn under a placeholder
+    // name could reuse glyphs drawn in the face of the language before), at
+    // the size of the English text (InterfaceTypeface::asDrawn).
     Font getLabelFont (Label&) override;
     // A box with the property `itemsInOwnScripts` (items each in its own
     // script, as the languages are) takes a typeface that draws them all.

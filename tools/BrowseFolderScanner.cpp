@@ -30,8 +30,9 @@ BrowseFolderScanner::Listing BrowseFolderScanner::list (const File& folder, cons
         const bool isFolder = item.isDirectory();
 
         // A name that is not valid UTF-8 can't be shown (or comes out of the
-        // framework changed): such files are listed from their bytes below.
-        if (! isFolder && (! file.exists() || ! isText (file.getFileName())))
+        // framework changed, naming nothing): such files and folders are
+        // listed from their bytes below.
+        if (! file.exists() || ! isText (file.getFileName()))
             continue;
 
         // Hidden by name on every system, whatever the file system says.
@@ -45,7 +46,7 @@ BrowseFolderScanner::Listing BrowseFolderScanner::list (const File& folder, cons
     }
 
    #if JUCE_LINUX || JUCE_BSD
-    addFilesWithUndecodableNames (folder, filter, listing);
+    addEntriesWithUndecodableNames (folder, filter, listing);
    #endif
 
     // A folder deleted or moved while it was read lists nothing rather than
@@ -140,7 +141,7 @@ File BrowseFolderScanner::makeAlias (const std::string& folderBytes, const std::
 }
 
 #if JUCE_LINUX || JUCE_BSD
-void BrowseFolderScanner::addFilesWithUndecodableNames (const File& folder, const FileFilter* filter, Listing& listing)
+void BrowseFolderScanner::addEntriesWithUndecodableNames (const File& folder, const FileFilter* filter, Listing& listing)
 {
     const std::string folderBytes (folder.getFullPathName().toRawUTF8());
     auto* dir = ::opendir (folderBytes.c_str());
@@ -157,20 +158,24 @@ void BrowseFolderScanner::addFilesWithUndecodableNames (const File& folder, cons
 
         struct stat info;
 
-        // Files only (a link is followed to one); a folder's name must be
-        // valid to be opened.
-        if (::stat ((folderBytes + "/" + name).c_str(), &info) != 0 || ! S_ISREG (info.st_mode))
+        // Files and folders only (a link is followed to one).
+        if (::stat ((folderBytes + "/" + name).c_str(), &info) != 0
+            || ! (S_ISREG (info.st_mode) || S_ISDIR (info.st_mode)))
             continue;
 
+        const bool isFolder = S_ISDIR (info.st_mode);
         const auto shown = File (folder.getChildFile (decodeFileName (name.c_str())));
 
-        if (filter != nullptr && ! filter->isFileSuitable (shown))
+        if (filter != nullptr && ! (isFolder ? filter->isDirectorySuitable (shown) : filter->isFileSuitable (shown)))
             continue;
 
+        // A folder is entered through its link as well: what it holds is
+        // named below the link, and opens.
         const auto alias = makeAlias (folderBytes, name, getAliasRoot());
 
         if (alias != File())
-            listing.entries.push_back ({ alias, false, (int64) info.st_size, Time ((int64) info.st_mtime * 1000) });
+            listing.entries.push_back ({ alias, isFolder, isFolder ? 0 : (int64) info.st_size,
+                                         Time ((int64) info.st_mtime * 1000) });
     }
 
     ::closedir (dir);

@@ -48,9 +48,9 @@ public:
     // Whether a name's bytes are valid UTF-8 (decodeFileName changes nothing).
     static bool isText (const String& name);
 
-    // Where a file whose name is not valid UTF-8 is opened: a link named as
-    // shown (decodeFileName), in a folder of its own under `aliasRoot`, to
-    // the file's own bytes. The framework's files are named in text and
+    // Where a file or folder whose name is not valid UTF-8 is opened: a link
+    // named as shown (decodeFileName), in a folder of its own under
+    // `aliasRoot`, to its own bytes. The framework's files are named in text and
     // could not reach it otherwise. Empty when the link can't be made.
     static File makeAlias (const std::string& folderBytes, const std::string& nameBytes, const File& aliasRoot);
     static File getAliasRoot();
@@ -71,7 +71,7 @@ public:
 
 private:
    #if JUCE_LINUX || JUCE_BSD
-    static void addFilesWithUndecodableNames (const File& folder, const FileFilter*, Listing&);
+    static void addEntriesWithUndecodableNames (const File& folder, const FileFilter*, Listing&);
    #endif
 
     void run() override;

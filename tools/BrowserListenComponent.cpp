@@ -54,7 +54,7 @@ BrowserListenComponent::BrowserListenComponent()
     auto makeLabel = [this] (Justification justification)
     {
         auto label = std::make_unique<Label> (String(), "0:00.00");
-        label->setFont (InterfaceTypeface::getDefaultFont().withHeight (18.0f).boldened());
+        label->setFont (InterfaceTypeface::getFont (18.0f).boldened());
         label->setJustificationType (justification);
         label->setMinimumHorizontalScale (0.5f);  // the time always shows whole
         label->setInterceptsMouseClicks (false, false);

@@ -39,7 +39,7 @@ public:
 
         g.setColour (header.findColour (TableHeaderComponent::textColourId));
         // A name too long for its column goes on two lines, not cut short.
-        g.setFont (InterfaceTypeface::getDefaultFont().withHeight (15.0f).boldened());
+        g.setFont (InterfaceTypeface::getFont (15.0f).boldened());
         g.drawFittedText (columnName, area, Justification::centredLeft, 2, 0.9f);
     }
 };
@@ -54,7 +54,7 @@ CourseManagerPanel::CourseManagerPanel (const String& openCourseName, Time today
     : openCourse (openCourseName)
 {
     summaryLabel = std::make_unique<Label>();
-    summaryLabel->setFont (InterfaceTypeface::getDefaultFont().withHeight (19.0f));
+    summaryLabel->setFont (InterfaceTypeface::getFont (19.0f));
     addAndMakeVisible (*summaryLabel);
 
     table.setModel (this);
@@ -188,7 +188,7 @@ void CourseManagerPanel::paintCell (Graphics& g, int rowNumber, int columnId, in
         return;
 
     g.setColour (getRowTextColour (rowNumber));
-    g.setFont (InterfaceTypeface::getDefaultFont().withHeight (18.0f));
+    g.setFont (InterfaceTypeface::getFont (18.0f));
 
     const auto justification = columnId == 1 || columnId == 5 || columnId == 6 ? Justification::centredRight
                                                                                 : Justification::centred;
@@ -244,18 +244,27 @@ void CourseManagerPanel::resized()
 
 void CourseManagerPanel::fitSummaryFont()
 {
-    // Height 19 unless the longest line would wrap (long labels in English):
-    // then smaller, so that every bucket keeps one line.
-    const auto font = InterfaceTypeface::getDefaultFont().withHeight (19.0f);
+    // Height 19 unless the longest line would wrap (long labels in English)
+    // or the lines would not all fit: then smaller, so that every bucket
+    // keeps one line.
+    const auto font = InterfaceTypeface::getFont (19.0f);
     const auto border = summaryLabel->getBorderSize();
     const auto available = (float) (summaryLabel->getWidth() - border.getLeftAndRight() - 4);
+    const auto lines = StringArray::fromLines (summaryLabel->getText());
     float widest = 0.0f;
 
-    for (auto& line : StringArray::fromLines (summaryLabel->getText()))
+    for (auto& line : lines)
         widest = jmax (widest, font.getStringWidthFloat (line));
 
-    const auto scale = widest > available && available > 0.0f ? available / widest : 1.0f;
-    summaryLabel->setFont (font.withHeight (jmax (10.0f, 19.0f * scale)));
+    // Every line shows, too (the Chinese face's lines are taller).
+    const auto tall = font.getHeight() * (float) lines.size();
+    const auto high = (float) (summaryLabel->getHeight() - border.getTopAndBottom());
+    auto scale = widest > available && available > 0.0f ? available / widest : 1.0f;
+
+    if (tall > high && high > 0.0f)
+        scale = jmin (scale, high / tall);
+
+    summaryLabel->setFont (InterfaceTypeface::getFont (jmax (10.0f, 19.0f * scale)));
 }
 
 Rectangle<int> CourseManagerPanel::getRowArea (int row, int downBy) const
@@ -313,7 +322,7 @@ void CourseManagerPanel::showNotes (int row)
     editor->setScrollBarThickness (12);
     editor->setColour (TextEditor::backgroundColourId, Colour (0xfff5f5f5));
     editor->setAlpha (0.85f);
-    editor->setFont (InterfaceTypeface::getDefaultFont().withHeight (20.0f));
+    editor->setFont (InterfaceTypeface::getFont (20.0f));
     editor->setText (notes, false);
     editor->setSize (400, 300);
 

@@ -3,6 +3,7 @@
 #include "base/Globals.h"
 #include "base/SystemData.h"
 #include "base/CommandIds.h"
+#include "base/InterfaceTypeface.h"
 #include "audio/AudioDataPlayer.h"
 #include "audio/AudioRecorder.h"
 #include "audio/RecordingThumbnail.h"
@@ -23,6 +24,20 @@ namespace
     const Colour editorBackground (0xffa0cd89);
     const String zeroTime ("0:00.00");
 
+    // Notes mix English and Chinese in every interface language: a Chinese
+    // typeface of the interface's script, which draws Latin letters too, at
+    // the letter size of the English interface's text of `height`.
+    Font noteFont (float height)
+    {
+        const auto language = InterfaceTypeface::getInterfaceLanguage() == 3 ? 3 : 2;
+        const auto& installed = InterfaceTypeface::getInstalledTypefaceNames();
+        const auto chinese = InterfaceTypeface::chooseTypefaceName (language, "zh", installed);
+        const auto english = InterfaceTypeface::chooseTypefaceName (1, "en", installed);
+        return Font (chinese, InterfaceTypeface::heightForSameLetters (height, InterfaceTypeface::getCapitalHeight (english),
+                                                                        InterfaceTypeface::getCapitalHeight (chinese)),
+                     Font::plain);
+    }
+
     std::unique_ptr<TextEditor> makeEditor (Component& parent, bool multiLine)
     {
         auto e = std::make_unique<TextEditor>();
@@ -31,7 +46,7 @@ namespace
         e->setScrollbarsShown (multiLine);
         e->setScrollBarThickness (12);
         e->setColour (TextEditor::backgroundColourId, editorBackground);
-        e->setFont (Font (20.0f));
+        e->setFont (noteFont (20.0f));
         parent.addAndMakeVisible (*e);
         return e;
     }

@@ -10,7 +10,7 @@ SimpleListenComponent::SimpleListenComponent (std::unique_ptr<AudioFormatReader>
     {
         auto label = std::make_unique<Label>();
         label->setColour (Label::textColourId, Colour (0xfff5f5f5));
-        label->setFont (InterfaceTypeface::getDefaultFont().withHeight (18.0f));
+        label->setFont (InterfaceTypeface::getFont (18.0f));
         label->setJustificationType (justification);
         addAndMakeVisible (*label);
         return label;

@@ -134,7 +134,7 @@ void StatisticsPictures::paintForecast (Graphics& g, Rectangle<int> area) const
     const auto labelHeight = 16;
     auto chart = area.withTrimmedBottom (labelHeight).withTrimmedTop (labelHeight);
     const auto slot = (float) chart.getWidth() / (float) ReviewStatistics::forecastDays;
-    const auto small = InterfaceTypeface::getDefaultFont().withHeight (12.0f);
+    const auto small = InterfaceTypeface::getFont (12.0f);
     g.setFont (small);
 
     for (int i = 0; i < ReviewStatistics::forecastDays; ++i)

@@ -130,11 +130,11 @@ void AnimateSplash::paint (Graphics& g)
     g.fillAll();
 
     g.setColour (Colour (0xfff5f5f5));
-    g.setFont (InterfaceTypeface::getDefaultFont().withHeight (80.0f).boldened());
+    g.setFont (InterfaceTypeface::getFont (80.0f).boldened());
     g.drawFittedText (title, textArea.reduced (20, 80).translated (0, jmax (titleOffset, 0)),
                       Justification::centredTop, 1);
 
-    g.setFont (InterfaceTypeface::getDefaultFont().withHeight (25.0f));
+    g.setFont (InterfaceTypeface::getFont (25.0f));
 
     if (elapsedMs < turnFromMs)
         g.drawFittedText (infoLines[0], textArea.reduced (50, 175).translated (0, jmin (linesOffset, 0)),
@@ -145,7 +145,7 @@ void AnimateSplash::paint (Graphics& g)
     if (elapsedMs >= versionInFromMs)
     {
         g.setColour (Colour (0xffd3d3d3));
-        g.setFont (InterfaceTypeface::getDefaultFont().withHeight (22.0f).boldened());
+        g.setFont (InterfaceTypeface::getFont (22.0f).boldened());
         g.drawFittedText (version, textArea.reduced (15, 10).translated (jmin (versionOffset, 0), 0),
                           Justification::bottomRight, 1);
     }

@@ -1,4 +1,5 @@
 #include "views/PagesContainer.h"
+#include "base/InterfaceTypeface.h"
 #include "base/Globals.h"
 #include "base/SystemData.h"
 
@@ -135,7 +136,7 @@ void PagesContainer::paint (Graphics& g)
         // The first line says what to do; the others, smaller, tell more.
         const bool first = i == 0;
         text.append (lines[i] + (i + 1 < lines.size() ? "\n" : ""),
-                     Font (first ? 22.0f : 17.0f, first ? Font::bold : Font::plain),
+                     InterfaceTypeface::getFont (first ? 22.0f : 17.0f).withStyle (first ? Font::bold : Font::plain),
                      background.contrasting (first ? 0.7f : 0.55f));
     }
 

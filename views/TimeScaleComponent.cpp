@@ -1,4 +1,5 @@
 #include "views/TimeScaleComponent.h"
+#include "base/InterfaceTypeface.h"
 #include "views/StripGeometry.h"
 #include "base/CommandIds.h"
 #include "base/SystemData.h"
@@ -67,7 +68,7 @@ void TimeScaleComponent::paint (Graphics& g)
 
     g.fillAll (systemData != nullptr ? systemData->timeScaleBgColour : Colours::darkgrey);
     g.setColour (textColour);
-    g.setFont (Font (16.0f, Font::bold));
+    g.setFont (InterfaceTypeface::getFont (16.0f).boldened());
 
     auto tick = [&] (double x, float top) { g.fillRect (Rectangle<float> ((float) x - 0.5f, top, 1.0f, h - top)); };
 

@@ -1,4 +1,5 @@
 #include "app/window/StatusBar.h"
+#include "base/InterfaceTypeface.h"
 #include "base/Globals.h"
 #include "base/SystemData.h"
 #include "course/CourseDates.h"
@@ -81,7 +82,7 @@ void StatusBar::setField (int field, const String& text)
 void StatusBar::fitCountLabel (int field)
 {
     auto& label = *labels.getUnchecked (field);
-    const auto font = label.getFont();
+    const auto font = InterfaceTypeface::asDrawn (label.getFont());
     const auto border = label.getBorderSize();
     auto needed = [&] (const String& t)
     {
@@ -241,7 +242,7 @@ void StatusBar::resized()
         noteLabel.setBounds (0, 5, jmax (0, right), 20);
         // Too long a note loses its middle, not its end (a date, a file name).
         const auto border = noteLabel.getBorderSize().getLeftAndRight();
-        noteLabel.setText (elideMiddle (noteText, noteLabel.getFont(), (noteLabel.getWidth() - border) / noteSqueeze),
+        noteLabel.setText (elideMiddle (noteText, InterfaceTypeface::asDrawn (noteLabel.getFont()), (noteLabel.getWidth() - border) / noteSqueeze),
                            dontSendNotification);
     }
 

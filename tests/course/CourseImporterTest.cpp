@@ -41,16 +41,6 @@ namespace
         return names;
     }
 
-    // The decompressed waveform file.
-    MemoryBlock inflate (const File& smg)
-    {
-        FileInputStream in (smg);
-        GZIPDecompressorInputStream unzipped (&in, false, GZIPDecompressorInputStream::zlibFormat);
-        MemoryBlock data;
-        unzipped.readIntoMemoryBlock (data);
-        return data;
-    }
-
     void expectWaveformFile (const File& smg, int64 length, int channels, int sampleRate)
     {
         SCOPED_TRACE (smg.getFullPathName());
@@ -60,7 +50,7 @@ namespace
         EXPECT_EQ ((uint8) raw[0], 0x78) << "a zlib stream, not gzip";
         EXPECT_EQ ((uint8) raw[1], 0xda) << "compression level 9";
 
-        const auto data = inflate (smg);
+        const auto data = inflateWaveformFile (smg);
         MemoryInputStream in (data, false);
         char magic[4];
         in.read (magic, 4);
@@ -186,11 +176,11 @@ TEST (WaveformFile, CompressingInTheBackgroundKeepsEveryLevel)
         const auto streamedFile = workFolder().getChildFile ("streamed.smg");
         ASSERT_TRUE (WaveformFile::write (plain, expectedFile));
         ASSERT_TRUE (WaveformFile::write (streamed, streamedFile));
-        EXPECT_EQ (inflate (streamedFile), inflate (expectedFile));
+        EXPECT_EQ (inflateWaveformFile (streamedFile), inflateWaveformFile (expectedFile));
 
         MemoryOutputStream uncompressed;
         EXPECT_TRUE (streamed.writeTo (uncompressed));
-        EXPECT_EQ (uncompressed.getMemoryBlock(), inflate (expectedFile));
+        EXPECT_EQ (uncompressed.getMemoryBlock(), inflateWaveformFile (expectedFile));
     }
 }
 
@@ -227,7 +217,7 @@ TEST (CourseImporter, LongRecordingsDecodedInPartsGiveTheSameWaveform)
 
         MemoryOutputStream expected;
         thumbnail.saveTo (expected);
-        const auto written = inflate (importer.getWaveformFile());
+        const auto written = inflateWaveformFile (importer.getWaveformFile());
         ASSERT_EQ (written.getSize(), expected.getDataSize());
         EXPECT_EQ (memcmp (written.getData(), expected.getData(), expected.getDataSize()), 0);
     }

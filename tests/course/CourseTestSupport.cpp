@@ -5,6 +5,15 @@
 
 #include <cmath>
 
+MemoryBlock inflateWaveformFile (const File& smg)
+{
+    FileInputStream in (smg);
+    GZIPDecompressorInputStream unzipped (&in, false, GZIPDecompressorInputStream::zlibFormat);
+    MemoryBlock data;
+    unzipped.readIntoMemoryBlock (data);
+    return data;
+}
+
 bool writeTestAudio (const File& file, int64 numSamples, double sampleRate, int numChannels)
 {
     std::unique_ptr<AudioFormat> format;

@@ -10,6 +10,9 @@
 // by the file's extension. The format manager must exist.
 bool writeTestAudio (const File& file, int64 numSamples, double sampleRate = 44100.0, int numChannels = 1);
 
+// The decompressed contents of a waveform file (a zlib stream).
+MemoryBlock inflateWaveformFile (const File& smg);
+
 // One sentence of a hand-made course XML.
 struct TestSentence
 {

@@ -1,20 +1,12 @@
 #include <gtest/gtest.h>
 #include "support/TestSupport.h"
 #include "course/WaveformBuilder.h"
+#include "course/CourseTestSupport.h"
 #include "base/Globals.h"
 
 namespace
 {
     File workFolder() { return File::getSpecialLocation (File::userHomeDirectory).getChildFile ("work"); }
-
-    MemoryBlock inflate (const File& smg)
-    {
-        FileInputStream in (smg);
-        GZIPDecompressorInputStream unzipped (&in, false, GZIPDecompressorInputStream::zlibFormat);
-        MemoryBlock data;
-        unzipped.readIntoMemoryBlock (data);
-        return data;
-    }
 }
 
 // Samples handed over in blocks of any size, as a renderer makes them, give
@@ -63,7 +55,7 @@ TEST (WaveformBuilder, BlocksOfAnySizeGiveTheThumbnailsWaveform)
         MemoryOutputStream expected;
         thumbnail.saveTo (expected);
 
-        const auto written = inflate (file);
+        const auto written = inflateWaveformFile (file);
         ASSERT_EQ (written.getSize(), expected.getDataSize());
         EXPECT_EQ (memcmp (written.getData(), expected.getData(), expected.getDataSize()), 0);
     }

@@ -32,7 +32,6 @@ TEST (VxLookAndFeel, DefaultFontShowsChineseOnThisMachine)
 {
     InterfaceTypeface::setInterfaceLanguage (2);
     auto font = InterfaceTypeface::getDefaultFont();
-    EXPECT_FLOAT_EQ (font.getHeight(), 16.0f);
     EXPECT_TRUE (Font::findAllTypefaceNames().contains (font.getTypefaceName())) << font.getTypefaceName();
 
     // Every character of a Chinese text gets a real outline, not an empty box.
@@ -220,6 +219,93 @@ namespace
 
         return n;
     }
+}
+
+namespace
+{
+    // The rows and columns holding ink of `text` drawn in black on white.
+    Rectangle<int> inkBounds (const Font& font, const String& text)
+    {
+        Image image (Image::RGB, 400, 120, true);
+        Graphics g (image);
+        g.fillAll (Colours::white);
+        g.setColour (Colours::black);
+        g.setFont (font);
+        g.drawSingleLineText (text, 4, 90);
+
+        Rectangle<int> bounds;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getBrightness() < 0.5f)
+                    bounds = bounds.isEmpty() ? Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
+
+        return bounds;
+    }
+
+    struct InterfaceLanguageScope
+    {
+        explicit InterfaceLanguageScope (int language) : before (InterfaceTypeface::getInterfaceLanguage())
+        {
+            InterfaceTypeface::setInterfaceLanguage (language);
+        }
+        ~InterfaceLanguageScope() { InterfaceTypeface::setInterfaceLanguage (before); }
+        const int before;
+    };
+}
+
+// Chinese faces keep more room above and below their glyphs than Latin ones
+// (Noto Sans CJK: 1.448 em from ascent to descent, DejaVu Sans: 1.164 em), so
+// at one font height their letters come out about a fifth smaller. The
+// Chinese interface draws at the height that gives its letters the size of
+// the English interface's, in both Chinese languages and at every size.
+TEST (VxLookAndFeel, ChineseInterfaceTextIsAsLargeAsEnglish)
+{
+    const auto& installed = InterfaceTypeface::getInstalledTypefaceNames();
+    const auto english = InterfaceTypeface::chooseTypefaceName (1, "en", installed);
+
+    for (int language : { 2, 3 })
+    {
+        const auto chinese = InterfaceTypeface::chooseTypefaceName (language, "en", installed);
+
+        ASSERT_NE (chinese, english) << "no Chinese typeface installed";
+
+        for (float height : { 12.0f, 15.0f, 18.0f, 25.0f })
+        {
+            SCOPED_TRACE (String (language) + ", height " + String (height));
+            const Font englishFont (english, height, Font::plain);
+            Font chineseFont;
+            {
+                InterfaceLanguageScope scope (language);
+                chineseFont = InterfaceTypeface::getFont (height);
+                EXPECT_EQ (InterfaceTypeface::asDrawn (Font (height, Font::bold)).getTypefaceName(), chinese);
+                EXPECT_FLOAT_EQ (InterfaceTypeface::asDrawn (Font (height, Font::bold)).getHeight(), chineseFont.getHeight());
+                EXPECT_TRUE (InterfaceTypeface::asDrawn (Font (height, Font::bold)).isBold());
+            }
+            EXPECT_EQ (chineseFont.getTypefaceName(), chinese);
+
+            // The em: a Chinese character is one em wide; DejaVu's em is the
+            // font height / 1.164.
+            if (english == "DejaVu Sans" && chinese.startsWith ("Noto Sans CJK"))
+            {
+                const auto em = englishFont.getHeight() / 1.164f;
+                EXPECT_NEAR (chineseFont.getStringWidthFloat (String::fromUTF8 ("\xe4\xb8\xad")), em, em * 0.03f);
+            }
+
+            // The letters as drawn: capitals and small letters as high.
+            for (auto* letters : { "HE", "xo" })
+                EXPECT_NEAR (inkBounds (chineseFont, letters).getHeight(), inkBounds (englishFont, letters).getHeight(),
+                             jmax (1.0f, height * 0.05f)) << letters;
+        }
+    }
+
+    // A learner's chosen typeface is drawn as chosen.
+    const Font chosen ("Noto Sans CJK SC", 22.0f, Font::plain);
+    InterfaceLanguageScope scope (2);
+    EXPECT_EQ (InterfaceTypeface::asDrawn (chosen), chosen);
+
+    // Faces without the measured glyph keep the English height.
+    EXPECT_FLOAT_EQ (InterfaceTypeface::heightForSameLetters (15.0f, 0.0f, 0.5f), 15.0f);
+    EXPECT_FLOAT_EQ (InterfaceTypeface::heightForSameLetters (15.0f, 0.6f, 0.0f), 15.0f);
 }
 
 // The interface's bold texts (the "T:" and "R:" marks, the ruler, the status

@@ -3,11 +3,19 @@
 #include "base/JuceHeader.h"
 
 // Whether every character of the text gets an outline of its own in the
-// font (a typeface without the character leaves an empty box).
+// font. A typeface without the character draws its "missing" glyph
+// instead: nothing, or the same box it draws for a private-use character.
 inline bool drawsEveryCharacter (const Font& font, const String& text)
 {
     GlyphArrangement glyphs;
     glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+
+    GlyphArrangement missing;
+    missing.addLineOfText (font, String::charToString ((juce_wchar) 0xe000), 0.0f, 0.0f);
+    Path missingOutline;
+
+    if (missing.getNumGlyphs() > 0)
+        missing.getGlyph (0).createPath (missingOutline);
 
     for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
     {
@@ -16,8 +24,9 @@ inline bool drawsEveryCharacter (const Font& font, const String& text)
 
         Path outline;
         glyphs.getGlyph (i).createPath (outline);
+        outline.applyTransform (AffineTransform::translation (-glyphs.getGlyph (i).getLeft(), 0.0f));
 
-        if (outline.isEmpty())
+        if (outline.isEmpty() || (! missingOutline.isEmpty() && outline.toString() == missingOutline.toString()))
             return false;
     }
 

@@ -24,6 +24,7 @@ int runProcess (const StringArray& command, String* output, int timeoutMs)
 #include "base/Globals.h"
 #include "base/SystemData.h"
 #include "audio/AudioDeviceChoice.h"
+#include "audio/DeviceWatchdog.h"
 #include "audio/VxAudioFormats.h"
 #include "prefs/VxLookAndFeel.h"
 
@@ -41,6 +42,7 @@ ScopedServices::ScopedServices (bool withAudioDevice, int language)
     {
         deviceManager = new AudioDeviceManager();
         AudioDeviceChoice::openDevice (*deviceManager, nullptr); // as the program opens it
+        deviceWatchdog = std::make_unique<DeviceWatchdog> (*deviceManager);
     }
 
     systemData = new SystemData();
@@ -62,6 +64,7 @@ ScopedServices::~ScopedServices()
     delete undoManager;    undoManager = nullptr;
     delete commandManager; commandManager = nullptr;
     delete formatManager;  formatManager = nullptr;
+    deviceWatchdog.reset();
     delete deviceManager;  deviceManager = nullptr;
     delete systemData;     systemData = nullptr;
     LookAndFeel::setDefaultLookAndFeel (nullptr);

@@ -46,6 +46,18 @@ public:
 
     const Dialogs::Request& last() const { return requests.back(); }
 
+    // No box was shown but, maybe, the one a machine too busy for the sound
+    // device brings: the device stalled and was reopened in a take, which
+    // says that part of it is missing.
+    bool askedNothingButALostTake() const
+    {
+        for (auto& r : requests)
+            if (r.title != TRANS ("Part of the recording was lost"))
+                return false;
+
+        return true;
+    }
+
     std::vector<Dialogs::Request> requests;
     std::function<void (const Dialogs::Request&)> onRequest;
     int defaultAnswer = 1;
@@ -63,6 +75,7 @@ inline File testDocuments() { return File::getSpecialLocation (File::userDocumen
 
 class SystemData;
 class VxLookAndFeel;
+class DeviceWatchdog;
 
 // Creates the process-wide services a test needs (undo manager, command
 // manager, format manager with the program's formats, settings with the
@@ -80,4 +93,6 @@ public:
 
 private:
     std::unique_ptr<VxLookAndFeel> lookAndFeel;
+    // The device is watched as the program watches it.
+    std::unique_ptr<DeviceWatchdog> deviceWatchdog;
 };

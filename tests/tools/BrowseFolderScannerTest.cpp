@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -206,4 +207,52 @@ TEST (BrowseFolderScanner, AFileWhoseNameIsNotUtf8IsListedAndOpens)
     // Listed again, the same link serves.
     EXPECT_EQ (Scanner::list (folder, &filter).entries[0].file, entry.file);
     ::unlink (odd.c_str());
+}
+
+// A folder whose name was written in another encoding is listed as a folder
+// and can be entered, and so can a folder of the same kind inside it: what
+// they hold is listed and opens.
+TEST (BrowseFolderScanner, AFolderWhoseNameIsNotUtf8CanBeEntered)
+{
+    ScopedServices services;
+    const auto folder = testDocuments().getChildFile ("folder-encodings");
+    ASSERT_TRUE (folder.createDirectory());
+    const std::string outer = folder.getFullPathName().toStdString() + "/le\xe7ons";
+    const std::string inner = outer + "/\xc4\xe3\xba\xc3";
+    ASSERT_EQ (::mkdir (outer.c_str(), 0700), 0);
+    ASSERT_EQ (::mkdir (inner.c_str(), 0700), 0);
+
+    const auto wav = folder.getChildFile ("plain.wav");
+    ASSERT_TRUE (writeTestAudio (wav, 22050));
+    ASSERT_EQ (::link (wav.getFullPathName().toRawUTF8(), (outer + "/one.wav").c_str()), 0);
+    ASSERT_EQ (::rename (wav.getFullPathName().toRawUTF8(), (inner + "/caf\xe9.wav").c_str()), 0);
+
+    AudioFormatManager formats;
+    registerVxAudioFormats (formats);
+    const BrowseFileFilter filter (formats);
+
+    const auto top = Scanner::list (folder, &filter);
+    ASSERT_EQ (top.entries.size(), 1u) << namesOf (top);
+    EXPECT_EQ (namesOf (top), String::fromUTF8 ("le\xef\xbf\xbdons/"));
+
+    const auto first = Scanner::list (top.entries[0].file, &filter);
+    EXPECT_TRUE (first.found);
+    EXPECT_EQ (namesOf (first), String::fromUTF8 ("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd/|one.wav"));
+    ASSERT_EQ (first.entries.size(), 2u);
+    ASSERT_TRUE (first.entries[0].isFolder);
+
+    const auto second = Scanner::list (first.entries[0].file, &filter);
+    EXPECT_EQ (namesOf (second), String::fromUTF8 ("caf\xef\xbf\xbd.wav"));
+
+    for (auto& file : { first.entries[1].file, second.entries.empty() ? File() : second.entries[0].file })
+    {
+        std::unique_ptr<AudioFormatReader> reader (formats.createReaderFor (file));
+        ASSERT_NE (reader, nullptr) << file.getFullPathName();
+        EXPECT_NEAR ((double) reader->lengthInSamples / reader->sampleRate, 0.5, 0.01);
+    }
+
+    ::unlink ((inner + "/caf\xe9.wav").c_str());
+    ::unlink ((outer + "/one.wav").c_str());
+    ::rmdir (inner.c_str());
+    ::rmdir (outer.c_str());
 }

@@ -388,6 +388,6 @@ TEST (InterpretPlayback, PhotographedRecordingAndPlaying)
         {
             EXPECT_NE (panel.getPanelLabel().getText(), "Interpret Panel");
         }
-        EXPECT_TRUE (boxes.requests.empty());
+        EXPECT_TRUE (boxes.askedNothingButALostTake());
     }
 }

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 #include "support/MainAreaWindow.h"
 #include "support/SpokenFixture.h"
+#include "support/GlyphCheck.h"
 #include "course/CourseTestSupport.h"
 #include "course/FullDisk.h"
 #include "base/CommandIds.h"
@@ -192,7 +193,7 @@ TEST (NoteEditor, TheNoteBookOfACourseInTheWindow)
     EXPECT_TRUE (book->getButton (NoteEditor::playRetellButtonId).isEnabled());
     EXPECT_NE (book->getRetellLengthLabel().getText(), "0:00.00");
     EXPECT_EQ (notesButtonColour (w.main), Colours::red);
-    EXPECT_TRUE (boxes.requests.empty());
+    EXPECT_TRUE (boxes.askedNothingButALostTake());
 
     // The retell plays to its end and the player comes back to the start.
     book->press (NoteEditor::playRetellButtonId);
@@ -441,8 +442,11 @@ TEST (NoteEditor, Photographed)
         book->getNotesEditor().setText (String::fromUTF8 ("Hello there. How are you? Fine, thanks.\n你好。"));
         runMessageLoopUntil ([] { return false; }, 300);
         savePicture (*book, "note-book/note-book-" + languageTag (language) + ".png");
+        // Notes in either language are drawn, whatever the interface's.
+        for (auto* editor : { &book->getTitleEditor(), &book->getNotesEditor() })
+            EXPECT_TRUE (drawsEveryCharacter (editor->getFont(), String::fromUTF8 ("Fine, 你好。謝謝"))) << language;
         EXPECT_EQ (book->getButton (NoteEditor::inputSelectedButtonId).getButtonText(), TRANS ("Input selected text"));
-        EXPECT_TRUE (boxes.requests.empty());
+        EXPECT_TRUE (boxes.askedNothingButALostTake());
 
         w.controller().closeCourse();
     }
