@@ -5,30 +5,8 @@
 
 #include <thread>
 
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
- #include <stdlib.h>
-#endif
-
 namespace
 {
-    // A new folder only this user can enter, in the system's temporary folder.
-    File makePrivateFolder()
-    {
-        const auto base = File::getSpecialLocation (File::tempDirectory);
-
-       #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-        auto pattern = base.getChildFile ("vX-recording-XXXXXX").getFullPathName().toStdString();
-
-        if (mkdtemp (pattern.data()) != nullptr) // created with mode 0700
-            return File (String (pattern));
-
-        return {};
-       #else
-        auto folder = base.getNonexistentChildFile ("vX-recording", {}, false);
-        return folder.createDirectory() ? folder : File();
-       #endif
-    }
-
     constexpr int oggQualityIndex = 6; // "192 kbps"
 }
 
@@ -38,10 +16,8 @@ AudioRecorder::AudioRecorder (AudioThumbnail& thumbnailToFeed)
     silence.calloc ((size_t) silenceSize);
     backgroundThread.startThread();
 
-    privateFolder = makePrivateFolder();
-
-    if (privateFolder != File())
-        tempFile = privateFolder.getChildFile ("temp_" + String::toHexString (Random::getSystemRandom().nextInt64())
+    if (privateFolder.wasCreated())
+        tempFile = privateFolder.getFolder().getChildFile ("temp_" + String::toHexString (Random::getSystemRandom().nextInt64())
                                                + ".ogg");
 
     if (deviceManager != nullptr)
@@ -56,9 +32,6 @@ AudioRecorder::~AudioRecorder()
     droppedBlocks = 0; // nobody is left to tell
     stop();
     backgroundThread.stopThread (untilStopped);
-
-    if (privateFolder != File())
-        privateFolder.deleteRecursively();
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/JuceHeader.h"
+#include "base/PrivateFolder.h"
 
 #include <atomic>
 
@@ -38,7 +39,7 @@ public:
 
     bool isRecording() const;
     const File& getTempFile() const noexcept { return tempFile; }
-    const File& getPrivateFolder() const noexcept { return privateFolder; }
+    const File& getPrivateFolder() const noexcept { return privateFolder.getFolder(); }
 
     // Samples the device delivered to the current take so far.
     int64 getNumSamplesRecorded() const noexcept { return nextSampleNum.load(); }
@@ -65,7 +66,8 @@ private:
     AudioDeviceManager* deviceManager = nullptr;
     TimeSliceThread backgroundThread { "Audio Recorder Thread" };
     AudioThumbnail& thumbnail;
-    File privateFolder, tempFile;
+    PrivateFolder privateFolder { "vX-recording-" };
+    File tempFile;
     std::atomic<double> sampleRate { 0.0 };
     std::atomic<int64> nextSampleNum { 0 };
     std::atomic<int> droppedBlocks { 0 };

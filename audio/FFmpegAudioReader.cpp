@@ -96,8 +96,10 @@ bool FFmpegAudioReader::Impl::restartDecoder()
     return decoder != nullptr;
 }
 
-int FFmpegAudioReader::Impl::decodePacket (int index, bool grow)
+int FFmpegAudioReader::Impl::decodePacket (int index, bool grow, AudioBuffer<float>* into, int at)
 {
+    auto& out = into != nullptr ? *into : packetOutput;
+    const int base = into != nullptr ? at : 0;
     packetOutputCount = 0;
 
     if (decoder == nullptr)
@@ -135,15 +137,15 @@ int FFmpegAudioReader::Impl::decodePacket (int index, bool grow)
 
         int n = frame->nb_samples;
 
-        if (grow && packetOutputCount + n > packetOutput.getNumSamples())
+        if (grow && into == nullptr && packetOutputCount + n > packetOutput.getNumSamples())
             packetOutput.setSize (packetOutput.getNumChannels(), packetOutputCount + n, true, false, true);
 
-        n = jmin (n, packetOutput.getNumSamples() - packetOutputCount);
+        n = jmin (n, out.getNumSamples() - base - packetOutputCount);
 
         if (n > 0)
         {
-            FFmpegCodecRules::convertFrame (*frame, packetOutput.getArrayOfWritePointers(), packetOutput.getNumChannels(),
-                          packetOutputCount, n);
+            FFmpegCodecRules::convertFrame (*frame, out.getArrayOfWritePointers(), out.getNumChannels(),
+                                            base + packetOutputCount, n);
             packetOutputCount += n;
         }
 
@@ -218,18 +220,23 @@ void FFmpegAudioReader::Impl::decodeNext (Slot& s)
     }
 
     const int index = s.nextPacket++;
-    const int got = decodePacket (index, false);
+
+    // A packet whose output starts where the chunk stands is decoded in
+    // place. What it gives past its own samples lands where the next packets
+    // will write theirs.
+    const int skip = index >= first ? skipFor (index) : 0;
+    const bool inPlace = index >= first && skip == 0;
+    const int got = decodePacket (index, false, inPlace ? &s.buffer : nullptr, s.decoded);
 
     if (index < first)
         return;
 
     const int keep = packets[(size_t) index].keep;
-    const int skip = skipFor (index);
     const int available = jlimit (0, keep, got - skip);
 
     for (int c = 0; c < numChannelsInt(); ++c)
     {
-        if (available > 0)
+        if (available > 0 && ! inPlace)
             s.buffer.copyFrom (c, s.decoded, packetOutput, c, skip, available);
 
         if (available < keep)

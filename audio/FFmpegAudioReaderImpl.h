@@ -90,10 +90,11 @@ struct FFmpegAudioReader::Impl
     // state for the codecs that keep no history beyond what a flush clears.
     bool restartDecoder();
 
-    // Decodes one packet (or drains the decoder) into packetOutput; returns
-    // the number of samples it gave. `grow` lets the buffer grow (opening
-    // only); otherwise output beyond its size is dropped.
-    int decodePacket (int index, bool grow);
+    // Decodes one packet (or drains the decoder) into packetOutput, or into
+    // `into` from sample `at` on; returns the number of samples it gave.
+    // `grow` lets packetOutput grow (opening only); otherwise output beyond
+    // the buffer's end is dropped.
+    int decodePacket (int index, bool grow, AudioBuffer<float>* into = nullptr, int at = 0);
 
     void noteFirstFrame();
 

@@ -16,7 +16,9 @@
 #   split     the automatic split's analysis (bench_autosplit): CPU time
 #             beside `ffmpeg -af silencedetect=n=-42dB:d=0.5`'s
 # CPU times are compared because the machine may be busy with other work;
-# the load average at the start is printed. FORMATS (default: all of them,
+# the load average at the start is printed. The import and its ffmpeg run
+# REPEAT times each (default 3), taking turns, and the least CPU time of
+# each counts: on a shared machine a run is only ever slowed, never sped up. FORMATS (default: all of them,
 # "wav flac ogg mp3 m4a opus wma mp4") limits the run to some formats.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -69,11 +71,18 @@ measure() {
 
 printf "\n%-5s %8s %8s %8s %9s %15s %15s %8s %8s %8s %8s\n" format "ffmpeg" "import" "import/" "import" "open" "p99 read" "split" "silence-" "split/" "cut"
 printf "%-5s %8s %8s %8s %9s %15s %15s %8s %8s %8s %8s\n" "" "cpu s" "cpu s" "ffmpeg" "peak MiB" "ms (wall)" "ms (wall)" "cpu s" "detect s" "silence" "points"
+repeat=${REPEAT:-3}
 for f in $formats; do
     file="$fixtures/talk$minutes.$f"
-    read -r ff _ < <(measure ffmpeg -v error -nostdin -i "$file" -map 0:a:0 -f null -)
-    rm -rf "$work/course"; mkdir -p "$work/course"
-    read -r imp imp_peak < <(measure "$vxtool" import "$file" --folder "$work/course")
+    ff=; imp=; imp_peak=0
+    for ((r = 0; r < repeat; ++r)); do
+        read -r t _ < <(measure ffmpeg -v error -nostdin -i "$file" -map 0:a:0 -f null -)
+        ff=$(awk -v a="$ff" -v b="$t" 'BEGIN { print (a == "" || b < a) ? b : a }')
+        rm -rf "$work/course"; mkdir -p "$work/course"
+        read -r t peak < <(measure "$vxtool" import "$file" --folder "$work/course")
+        imp=$(awk -v a="$imp" -v b="$t" 'BEGIN { print (a == "" || b < a) ? b : a }')
+        imp_peak=$(( peak > imp_peak ? peak : imp_peak ))
+    done
     measure "$access" "$file" 500 --no-decode > /dev/null
     open_ms=$(sed -n 's/^open cpu: \([0-9.]*\) ms$/\1/p' "$work/out.txt")
     open_wall=$(sed -n 's/^open: \([0-9.]*\) ms$/\1/p' "$work/out.txt")

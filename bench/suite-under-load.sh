@@ -33,8 +33,9 @@ for run in $(seq 1 "$runs"); do
         source scripts/test-env.sh
         vx_env_start >/dev/null
         home=$(mktemp -d /tmp/vx-home-XXXXXX)
-        trap 'rm -rf "$home"; vx_env_cleanup' EXIT
-        cd "$build" && HOME="$home" ctest --output-on-failure --timeout 600 -j2 "$@"
+        tmp=$(mktemp -d /tmp/vx-tmp-XXXXXX)
+        trap 'rm -rf "$home" "$tmp"; vx_env_cleanup' EXIT
+        cd "$build" && HOME="$home" TMPDIR="$tmp" ctest --output-on-failure --timeout 600 -j2 "$@"
     ) > "$log" 2>&1 && passed=$((passed + 1)) || true
     echo "run $run ($((SECONDS - start)) s, $busy busy processes): $(grep -E 'tests passed' "$log" | tail -n 1)"
     if grep -q 'The following tests FAILED' "$log"; then

@@ -8,6 +8,7 @@
 #include "audio/Mp3ClipEncoder.h"
 #include "base/Globals.h"
 #include "base/PlainFile.h"
+#include "base/PrivateFolder.h"
 #include "base/SafeFileWriter.h"
 
 #include <cstring>
@@ -71,20 +72,6 @@ namespace
         int64 begin, size, position = 0;
         std::unique_ptr<FileInputStream> in;
         bool failed = false;
-    };
-
-    // A folder for the work files, deleted with everything in it.
-    struct WorkFolder
-    {
-        WorkFolder() : folder (File::getSpecialLocation (File::tempDirectory).getNonexistentChildFile ("vx-anki-", "", false))
-        {
-            created = folder.createDirectory().wasOk();
-        }
-
-        ~WorkFolder() { folder.deleteRecursively(); }
-
-        File folder;
-        bool created = false;
     };
 
     bool isFullDisk (const String& error)
@@ -238,13 +225,15 @@ AnkiDeckExporter::Result AnkiDeckExporter::write (AudioFormatReader* audio, cons
     if (! Mp3ClipEncoder::isAvailable())
         return failure (TRANS ("Can't make MP3 audio: this system's FFmpeg has no MP3 encoder (libmp3lame)."));
 
-    WorkFolder work;
+    // The work files, deleted with their folder.
+    PrivateFolder work ("vx-anki-");
 
-    if (! work.created)
-        return cannotWrite (target, "can't create a work folder in " + work.folder.getParentDirectory().getFullPathName(), false);
+    if (! work.wasCreated())
+        return cannotWrite (target, "can't create a work folder in "
+                                        + File::getSpecialLocation (File::tempDirectory).getFullPathName(), false);
 
     // The clips, one after the other in one work file.
-    const auto clipsFile = work.folder.getChildFile ("clips");
+    const auto clipsFile = work.getFolder().getChildFile ("clips");
     std::vector<std::pair<int64, int64>> clipRanges;
     std::vector<AnkiCollection::Note> notes;
     Result result;
@@ -318,7 +307,7 @@ AnkiDeckExporter::Result AnkiDeckExporter::write (AudioFormatReader* audio, cons
         return failure (TRANS ("Every chosen sentence is longer than 10 minutes: there is nothing to put on cards."));
 
     // The collection.
-    const auto collectionFile = work.folder.getChildFile ("collection.anki2");
+    const auto collectionFile = work.getFolder().getChildFile ("collection.anki2");
     const auto deck = AnkiCollection::cleanDeckName (options.deckName.isNotEmpty() ? options.deckName : getDefaultDeckName());
     String error;
     bool diskFull = false;
@@ -383,13 +372,13 @@ AnkiDeckExporter::Result AnkiDeckExporter::exportCourseFile (const File& courseX
 AnkiDeckExporter::Result AnkiDeckExporter::exportLibraryCourse (const File& package, const File& target, const Options& options,
                                                                 const ProgressCallback& progress, const StopCallback& shouldStop)
 {
-    WorkFolder work;
+    PrivateFolder work ("vx-anki-");
     String error;
 
-    if (! work.created || ! CourseFiles::unpackPackage (package, work.folder, &error))
+    if (! work.wasCreated() || ! CourseFiles::unpackPackage (package, work.getFolder(), &error))
         return failure (TRANS ("Can't read the course.") + "\r\n" + package.getFullPathName()
                         + (error.isNotEmpty() ? "\r\n" + error : String()));
 
-    return exportCourseFile (work.folder.getChildFile (package.getFileNameWithoutExtension() + ".xml"), target, options,
+    return exportCourseFile (work.getFolder().getChildFile (package.getFileNameWithoutExtension() + ".xml"), target, options,
                              progress, shouldStop);
 }

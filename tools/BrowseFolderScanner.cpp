@@ -112,7 +112,13 @@ String BrowseFolderScanner::decodeFileName (const char* bytes)
 
 File BrowseFolderScanner::getAliasRoot()
 {
-    return File::getSpecialLocation (File::tempDirectory).getChildFile ("vx-file-names");
+    // In the user's cache (XDG_CACHE_HOME, or ~/.cache), not the shared
+    // temporary folder: nobody else can put a link in its place, and a
+    // course made from such a file still finds it after a restart.
+    const auto cache = SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
+    const auto base = File::isAbsolutePath (cache) ? File (cache)
+                                                   : File::getSpecialLocation (File::userHomeDirectory).getChildFile (".cache");
+    return base.getChildFile ("vx/file-names");
 }
 
 File BrowseFolderScanner::makeAlias (const std::string& folderBytes, const std::string& nameBytes, const File& aliasRoot)

@@ -250,7 +250,13 @@ namespace
 
     SplitFixture makeSplitFixture (const String& name)
     {
-        static const File folder = File::createTempFile ("split-fixtures");
+        // Made once per process and removed when it ends.
+        static const struct FixtureFolder
+        {
+            File folder = File::createTempFile ("split-fixtures");
+            ~FixtureFolder() { folder.deleteRecursively(); }
+        } fixtures;
+        const auto& folder = fixtures.folder;
         SplitFixture fixture { folder.getChildFile (name + ".wav"), {} };
         const auto truth = folder.getChildFile (name + ".truth");
 
@@ -600,6 +606,7 @@ TEST (VxToolSplit, RefusesWhatIsNotACourse)
     notXml.replaceWithText ("<HTML/>");
     EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "split", notXml.getFullPathName() }, &output), 1);
     EXPECT_TRUE (output.contains ("not a course XML")) << output;
+    notXml.deleteFile();
 
     const auto xml = makeTestCourse (SystemData::getTempFolder(), "2026-0601-1000-00", { { "0", "44099" } });
     EXPECT_EQ (runProcess ({ VX_TOOL_PATH, "split", xml.getFullPathName(), "--sentence", "2" }, &output), 1);

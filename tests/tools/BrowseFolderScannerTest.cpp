@@ -234,6 +234,9 @@ TEST (BrowseFolderScanner, AFolderWhoseNameIsNotUtf8CanBeEntered)
     const auto top = Scanner::list (folder, &filter);
     ASSERT_EQ (top.entries.size(), 1u) << namesOf (top);
     EXPECT_EQ (namesOf (top), String::fromUTF8 ("le\xef\xbf\xbdons/"));
+    // The links live in the user's own folder, where nobody else can plant one.
+    EXPECT_TRUE (top.entries[0].file.isAChildOf (File::getSpecialLocation (File::userHomeDirectory)))
+        << top.entries[0].file.getFullPathName();
 
     const auto first = Scanner::list (top.entries[0].file, &filter);
     EXPECT_TRUE (first.found);
