@@ -4,8 +4,45 @@
 #include "base/PlainFile.h"
 #include "base/SafeFileWriter.h"
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
+    // The lowest and highest of `n` samples. A thumbnail sample spans a few
+    // dozen: with SSE they are taken eight at a time in registers, about
+    // twice as fast as the general function, which pays for its set-up on
+    // every call. Both give the same range for any samples but NaN.
+    Range<float> lowestAndHighest (const float* s, int n)
+    {
+       #if defined (__SSE2__)
+        if (n >= 8 && n % 8 == 0)
+        {
+            __m128 lo0 = _mm_loadu_ps (s), hi0 = lo0, lo1 = _mm_loadu_ps (s + 4), hi1 = lo1;
+
+            for (int i = 8; i < n; i += 8)
+            {
+                const __m128 a = _mm_loadu_ps (s + i), b = _mm_loadu_ps (s + i + 4);
+                lo0 = _mm_min_ps (lo0, a);
+                hi0 = _mm_max_ps (hi0, a);
+                lo1 = _mm_min_ps (lo1, b);
+                hi1 = _mm_max_ps (hi1, b);
+            }
+
+            lo0 = _mm_min_ps (lo0, lo1);
+            hi0 = _mm_max_ps (hi0, hi1);
+            lo0 = _mm_min_ps (lo0, _mm_movehl_ps (lo0, lo0));
+            hi0 = _mm_max_ps (hi0, _mm_movehl_ps (hi0, hi0));
+            lo0 = _mm_min_ss (lo0, _mm_shuffle_ps (lo0, lo0, 1));
+            hi0 = _mm_max_ss (hi0, _mm_shuffle_ps (hi0, hi0, 1));
+            return { _mm_cvtss_f32 (lo0), _mm_cvtss_f32 (hi0) };
+        }
+       #endif
+
+        return FloatVectorOperations::findMinAndMax (s, n);
+    }
+
     std::unique_ptr<InputStream> openDecompressed (const File& file)
     {
         // A FIFO in a course's place would block the opening of the course.
@@ -85,8 +122,7 @@ void WaveformData::addBlock (int64 startSample, const AudioBuffer<float>& buffer
             {
                 // As the thumbnail converts a range: rounded to 1/127 steps,
                 // and never an empty range.
-                const auto range = FloatVectorOperations::findMinAndMax (source + k * samplesPerThumbSample,
-                                                                         samplesPerThumbSample);
+                const auto range = lowestAndHighest (source + k * samplesPerThumbSample, samplesPerThumbSample);
                 auto lo = (int8) jlimit (-128, 127, roundToInt (range.getStart() * 127.0f));
                 auto hi = (int8) jlimit (-128, 127, roundToInt (range.getEnd() * 127.0f));
 
