@@ -114,7 +114,7 @@ File BrowseFolderScanner::getAliasRoot()
 {
     // In the user's cache (XDG_CACHE_HOME, or ~/.cache), not the shared
     // temporary folder: nobody else can put a link in its place, and a
-    // course made from such a file still finds it after a restart.
+    // course made from such a file still finds it after the system restarts.
     const auto cache = SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
     const auto base = File::isAbsolutePath (cache) ? File (cache)
                                                    : File::getSpecialLocation (File::userHomeDirectory).getChildFile (".cache");
