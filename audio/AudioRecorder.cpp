@@ -18,7 +18,7 @@ AudioRecorder::AudioRecorder (AudioThumbnail& thumbnailToFeed)
 
     if (privateFolder.wasCreated())
         tempFile = privateFolder.getFolder().getChildFile ("temp_" + String::toHexString (Random::getSystemRandom().nextInt64())
-                                               + ".ogg");
+                                                           + ".ogg");
 
     if (deviceManager != nullptr)
         deviceManager->addAudioCallback (this);

@@ -202,16 +202,22 @@ TEST (VxLookAndFeel, ChineseWordsInTheEnglishInterfaceHaveOutlines)
 
 namespace
 {
-    // Dark pixels of a text drawn in black on white.
-    int ink (const Font& font, const String& text)
+    // `text` drawn in black on white, 400 pixels wide, on `baseline`.
+    Image drawnInBlack (const Font& font, const String& text, int height, int baseline)
     {
-        Image image (Image::RGB, 400, 40, true);
+        Image image (Image::RGB, 400, height, true);
         Graphics g (image);
         g.fillAll (Colours::white);
         g.setColour (Colours::black);
         g.setFont (font);
-        g.drawSingleLineText (text, 4, 28);
+        g.drawSingleLineText (text, 4, baseline);
+        return image;
+    }
 
+    // Dark pixels of a text drawn in black on white.
+    int ink (const Font& font, const String& text)
+    {
+        const auto image = drawnInBlack (font, text, 40, 28);
         int n = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
@@ -226,13 +232,7 @@ namespace
     // The rows and columns holding ink of `text` drawn in black on white.
     Rectangle<int> inkBounds (const Font& font, const String& text)
     {
-        Image image (Image::RGB, 400, 120, true);
-        Graphics g (image);
-        g.fillAll (Colours::white);
-        g.setColour (Colours::black);
-        g.setFont (font);
-        g.drawSingleLineText (text, 4, 90);
-
+        const auto image = drawnInBlack (font, text, 120, 90);
         Rectangle<int> bounds;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
